@@ -1,0 +1,5 @@
+#include "platform/shortstring.h"
+
+ShortString intToStr(int32_t n) {
+    return ShortString::bytes(std::to_string(n));
+}

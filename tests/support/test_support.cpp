@@ -1,0 +1,74 @@
+#include "support/test_support.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+std::string buildDir() { return PALLO_BUILD_DIR; }
+std::string sourceDir() { return PALLO_SOURCE_DIR; }
+
+ScratchDir::ScratchDir() {
+    static std::mt19937_64 rng(std::random_device{}());
+    fs::path base = fs::temp_directory_path();
+    for (;;) {
+        fs::path p = base / ("pallo-test-" + std::to_string(getpid()) + "-" + std::to_string(rng() % 1000000000));
+        if (fs::create_directory(p)) {
+            path_ = p.string();
+            break;
+        }
+    }
+    oldCwd_ = fs::current_path().string();
+    fs::current_path(path_);
+}
+
+ScratchDir::~ScratchDir() {
+    std::error_code ec;
+    fs::current_path(oldCwd_, ec);
+    fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
+    fs::remove_all(path_, ec);
+}
+
+void ScratchDir::copyGameFiles() const {
+    for (auto& e : fs::directory_iterator(buildDir() + "/game"))
+        if (e.is_regular_file() && e.path().filename().string()[0] != '.')
+            fs::copy_file(e.path(), fs::path(path_) / e.path().filename(), fs::copy_options::overwrite_existing);
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+void writeFile(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+bool fileExists(const std::string& path) { return fs::exists(path); }
+
+SimRun runSim(const std::string& dir, const std::string& script) {
+    fs::path tmp = fs::temp_directory_path() / ("pallo-sim-" + std::to_string(getpid()) + "-" +
+                                                std::to_string(std::rand()));
+    fs::create_directories(tmp);
+    writeFile((tmp / "script").string(), script);
+    std::string cmd = "cd '" + dir + "' && env -u COMSPEC '" + buildDir() + "/pallo-sim' '" +
+                      (tmp / "script").string() + "' --trace '" + (tmp / "trace").string() + "' 2>'" +
+                      (tmp / "err").string() + "'";
+    int status = std::system(cmd.c_str());
+    SimRun r;
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    r.trace = readFile((tmp / "trace").string());
+    r.err = readFile((tmp / "err").string());
+    std::error_code ec;
+    fs::remove_all(tmp, ec);
+    return r;
+}
