@@ -1,0 +1,12 @@
+// The program shell's globals: everything the screens share for the whole
+// run. All of them start out zero.
+#include "shell/globals.h"
+
+Palette blackPalette;
+ShortString lastKey;
+int16_t menuChoice;
+MouseState theMouse;
+int16_t pointerX, pointerY, pointerButtons;
+
+Palette picturePalette[6];
+uint8_t* pictureBlock[6];
