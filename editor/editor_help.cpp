@@ -1,0 +1,45 @@
+#include "editor/editor_help.h"
+
+#include "level/level_grid.h"
+#include "level/sprites.h"
+#include "mouse/mouse.h"
+#include "platform/graph.h"
+#include "play/board_drawing.h"
+#include "shell/globals.h"
+#include "video/timer_waits.h"
+
+void showEditorHelp(ShortString& key) {
+    static const char* const lines[] = {
+        "Pallomat PLUS * Editor *", "F1: Diese Hilfe / ESC zurück", "F2: Neuaufbau des Bildschirms",
+        "1-4: Baustein auswählen",  "linke Maustaste: setzen, ",    "rechte Maustaste: löschen.",
+        "+/- : Levelnr ändern",     "L/S: Level laden/sichern !",
+    };
+    static const int lineY[] = {70, 83, 93, 103, 113, 123, 133, 143};
+    mouseHide(theMouse);
+    // Black out the panel from its edge inwards.
+    setColor(0);
+    for (int i = 1; i <= 50; ++i) rectangle(20 + i, 60 + i, 290 - i, 160 - i);
+    static const int frameColours[] = {8, 7, 15, 7, 8};
+    for (int k = 0; k < 5; ++k) {
+        setColor(frameColours[k]);
+        rectangle(20 + k, 60 + k, 290 - k, 160 - k);
+    }
+    setColor(13);
+    for (int k = 0; k < 8; ++k) outTextXY(30, lineY[k], lines[k]);
+    mouseShow(theMouse);
+    key = ShortString::ofChar(waitKeyOrClick(4000));
+    key = "*";
+}
+
+void redrawEditorBoard() {
+    clearDevice();
+    for (int row = 0; row < boardRows; ++row)
+        for (int col = 0; col < boardColumns; ++col) {
+            int x = 16 * col, y = 12 * row;
+            if (levelGrid.blockLayer[col][row] == blockWall) putCellSprite(x, y, sprWall);
+            if (levelGrid.blockLayer[col][row] == blockBox) putCellSprite(x, y, sprBox);
+            // Start and storage go on top in a plain copy, over the wall or box.
+            if (levelGrid.floorLayer[col][row] == floorStart) putImage(x, y, sprFigureFront, copyPut);
+            if (levelGrid.floorLayer[col][row] == floorStorage) putImage(x, y, sprPlace, copyPut);
+        }
+}
