@@ -1,0 +1,56 @@
+// The in-play help panel (F1) and the rebuild of the play screen after it.
+#include "play/play_help.h"
+
+#include "platform/graph.h"
+#include "play/background.h"
+#include "play/board_drawing.h"
+#include "play/play_state.h"
+#include "play/status_line.h"
+#include "shell/globals.h"
+#include "video/supervga.h"
+#include "video/timer_waits.h"
+
+void showPlayHelp() {
+    mouseHide(theMouse);
+    setColor(0);
+    for (int i = 1; i <= 50; ++i) rectangle(20 + i, 60 + i, 290 - i, 150 - i);
+    setColor(8);
+    rectangle(20, 60, 290, 150);
+    setColor(7);
+    rectangle(21, 61, 289, 149);
+    setColor(15);
+    rectangle(22, 62, 288, 148);
+    setColor(7);
+    rectangle(23, 63, 287, 147);
+    setColor(8);
+    rectangle(24, 64, 286, 146);
+    setColor(13);
+    outTextXY(30, 70, "Pallomat PLUS");
+    outTextXY(30, 80, "Ihre Aufgabe ist es,die Kisten");
+    outTextXY(30, 90, "auf die Lagerplätze zu schieben");
+    outTextXY(30, 110, "F1 : Diese Hilfe / u : Undo");
+    outTextXY(30, 120, "F2 : Restart des Levels");
+    outTextXY(30, 130, "F10: Cheftaste  / ESC zurück");
+    mouseShow(theMouse);
+    lastKey = ShortString::ofChar(waitKeyOrClick(2700));
+}
+
+void helpAndRedraw() {
+    showPlayHelp();
+    mouseHide(theMouse);
+    showPit(backgroundPictureName);
+    playState.boxCount = 0;
+    drawnCol = figureCol;
+    drawnRow = figureRow;
+    // The static board puts the figure on the start cell; it goes back to
+    // the remembered cell afterwards and faces front there.
+    drawStaticBoard();
+    drawStatusLine();
+    rebuildBoxList();
+    drawAllBoxes();
+    figureCol = drawnCol;
+    figureRow = drawnRow;
+    drawFigure();
+    lastKey = "*";
+    mouseShow(theMouse);
+}
