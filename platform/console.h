@@ -5,8 +5,22 @@
 
 // Text colours.
 enum TextColour {
-    black, blue, green, cyan, red, magenta, brown, lightGray,
-    darkGray, lightBlue, lightGreen, lightCyan, lightRed, lightMagenta, yellow, white
+    black,
+    blue,
+    green,
+    cyan,
+    red,
+    magenta,
+    brown,
+    lightGray,
+    darkGray,
+    lightBlue,
+    lightGreen,
+    lightCyan,
+    lightRed,
+    lightMagenta,
+    yellow,
+    white
 };
 
 void clrScr();

@@ -19,6 +19,12 @@ constexpr int runtimeHeapOverflow = 203;
 // and put in its place when closed, so that a file is never left torn: the
 // old content or the new, whatever happens in between.
 struct DosFile {
+    DosFile() = default;
+    DosFile(const DosFile&) = delete;
+    DosFile& operator=(const DosFile&) = delete;
+    // A file still open when the program ends is closed; one still being
+    // written is dropped, so its name keeps the old content.
+    ~DosFile();
     int fd = -1;
     bool writing = false;
     std::string name;      // the name as the game gave it (code page 437)

@@ -36,6 +36,9 @@ public:
     virtual void displayChanged() {}
     // The game placed the pointer (driver units).
     virtual void pointerPlaced(int /*x*/, int /*y*/) {}
+    // Text written to the console (code page 437), for hosts that also
+    // show it on their own standard output.
+    virtual void consoleWrite(const std::string& /*cp437*/) {}
     // One trace event, without its time stamp.
     virtual void trace(const std::string& /*event*/) {}
     // Whether trace events are wanted at all (saves building them).

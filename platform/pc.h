@@ -98,10 +98,10 @@ void int10(Registers& r);
 // The driver's state as the host and the pointer drawing see it.
 struct MouseDriverState {
     bool installed;
-    int x, y;           // position in driver units, x 0..639, y 0..199
-    int buttons;        // bit 0 left, bit 1 right, bit 2 middle
-    int showCounter;    // 0 shown, below 0 hidden
-    int hotX, hotY;     // hot spot of the graphics pointer
+    int x, y;         // position in driver units, x 0..639, y 0..199
+    int buttons;      // bit 0 left, bit 1 right, bit 2 middle
+    int showCounter;  // 0 shown, below 0 hidden
+    int hotX, hotY;   // hot spot of the graphics pointer
     uint16_t screenMask[16], cursorMask[16];
     int releaseCount[3];
     int releaseX[3], releaseY[3];

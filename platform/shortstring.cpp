@@ -1,5 +1,3 @@
 #include "platform/shortstring.h"
 
-ShortString intToStr(int32_t n) {
-    return ShortString::bytes(std::to_string(n));
-}
+ShortString intToStr(int32_t n) { return ShortString::bytes(std::to_string(n)); }

@@ -44,7 +44,9 @@ struct PString {
     bool is(uint8_t c) const { return len == 1 && static_cast<uint8_t>(ch[0]) == c; }
 
     template <int C2>
-    bool operator==(const PString<C2>& o) const { return view() == o.view(); }
+    bool operator==(const PString<C2>& o) const {
+        return view() == o.view();
+    }
     bool operator==(const char* utf8) const { return *this == PString<255>(utf8); }
 };
 

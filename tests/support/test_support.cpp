@@ -18,7 +18,8 @@ ScratchDir::ScratchDir() {
     static std::mt19937_64 rng(std::random_device{}());
     fs::path base = fs::temp_directory_path();
     for (;;) {
-        fs::path p = base / ("pallo-test-" + std::to_string(getpid()) + "-" + std::to_string(rng() % 1000000000));
+        fs::path p =
+            base / ("pallo-test-" + std::to_string(getpid()) + "-" + std::to_string(rng() % 1000000000));
         if (fs::create_directory(p)) {
             path_ = p.string();
             break;
@@ -38,7 +39,8 @@ ScratchDir::~ScratchDir() {
 void ScratchDir::copyGameFiles() const {
     for (auto& e : fs::directory_iterator(buildDir() + "/game"))
         if (e.is_regular_file() && e.path().filename().string()[0] != '.')
-            fs::copy_file(e.path(), fs::path(path_) / e.path().filename(), fs::copy_options::overwrite_existing);
+            fs::copy_file(e.path(), fs::path(path_) / e.path().filename(),
+                          fs::copy_options::overwrite_existing);
 }
 
 std::string readFile(const std::string& path) {
@@ -56,8 +58,8 @@ void writeFile(const std::string& path, const std::string& bytes) {
 bool fileExists(const std::string& path) { return fs::exists(path); }
 
 SimRun runSim(const std::string& dir, const std::string& script) {
-    fs::path tmp = fs::temp_directory_path() / ("pallo-sim-" + std::to_string(getpid()) + "-" +
-                                                std::to_string(std::rand()));
+    fs::path tmp = fs::temp_directory_path() /
+                   ("pallo-sim-" + std::to_string(getpid()) + "-" + std::to_string(std::rand()));
     fs::create_directories(tmp);
     writeFile((tmp / "script").string(), script);
     std::string cmd = "cd '" + dir + "' && env -u COMSPEC '" + buildDir() + "/pallo-sim' '" +

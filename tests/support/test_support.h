@@ -12,6 +12,7 @@ public:
     const std::string& path() const { return path_; }
     // Copies the shipped game files (build/game) into this directory.
     void copyGameFiles() const;
+
 private:
     std::string path_;
     std::string oldCwd_;
@@ -20,7 +21,7 @@ private:
 struct SimRun {
     int exitCode;
     std::string trace;
-    std::string err;   // what pallo-sim wrote to standard error
+    std::string err;  // what pallo-sim wrote to standard error
 };
 
 // Runs build/pallo-sim in dir on the script text.

@@ -1,0 +1,299 @@
+// DOS services on a POSIX system.
+#include "platform/dos.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/console.h"
+#include "platform/cp437.h"
+#include "platform/graph.h"
+#include "platform/host.h"
+#include "platform/pc.h"
+
+extern char** environ;
+
+namespace {
+
+// DOS drops blanks at the end of a file name; names are code page 437.
+std::string hostName(const ShortString& name) {
+    std::string s = name.str();
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    return cp437ToUtf8(s);
+}
+
+int dosError(int err) {
+    switch (err) {
+        case ENOENT:
+            return dosFileNotFound;
+        case ENOTDIR:
+            return dosPathNotFound;
+        default:
+            return dosAccessDenied;
+    }
+}
+
+bool isDirectory(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string tempNameFor(const std::string& path) {
+    std::string dir, base = path;
+    size_t slash = path.rfind('/');
+    if (slash != std::string::npos) {
+        dir = path.substr(0, slash + 1);
+        base = path.substr(slash + 1);
+    }
+    return dir + "." + base + ".part" + std::to_string(::getpid());
+}
+
+}  // namespace
+
+DosFile::~DosFile() {
+    if (fd < 0) return;
+    ::close(fd);
+    if (writing) ::unlink(tempPath.c_str());
+    fd = -1;
+}
+
+int fileOpenRead(DosFile& f, const ShortString& name) {
+    if (f.fd >= 0) fileClose(f);
+    f.name = name.str();
+    f.hostPath = hostName(name);
+    f.writing = false;
+    if (f.hostPath.empty()) return dosFileNotFound;
+    if (isDirectory(f.hostPath)) return dosAccessDenied;
+    int fd = ::open(f.hostPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return dosError(errno);
+    f.fd = fd;
+    return 0;
+}
+
+int fileCreate(DosFile& f, const ShortString& name) {
+    if (f.fd >= 0) fileClose(f);
+    f.name = name.str();
+    f.hostPath = hostName(name);
+    f.writing = true;
+    if (tracingOn()) traceEvent("create " + traceQuote(name.view()));
+    if (f.hostPath.empty()) return dosPathNotFound;
+    if (isDirectory(f.hostPath)) return dosAccessDenied;
+    // A directory that refuses the file refuses its neighbour too.
+    f.tempPath = tempNameFor(f.hostPath);
+    int fd = ::open(f.tempPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return dosError(errno);
+    f.fd = fd;
+    return 0;
+}
+
+int fileRead(DosFile& f, void* buffer, int count) {
+    if (f.fd < 0 || f.writing) runtimeError(runtimeReadPastEnd, ShortString::bytes(f.name));
+    int done = 0;
+    char* p = static_cast<char*>(buffer);
+    while (done < count) {
+        ssize_t n = ::read(f.fd, p + done, size_t(count - done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) runtimeError(runtimeReadPastEnd, ShortString::bytes(f.name));
+        if (n == 0) break;
+        done += int(n);
+    }
+    return done;
+}
+
+void fileReadExact(DosFile& f, void* buffer, int count) {
+    if (fileRead(f, buffer, count) != count) runtimeError(runtimeReadPastEnd, ShortString::bytes(f.name));
+}
+
+int fileWrite(DosFile& f, const void* buffer, int count) {
+    if (f.fd < 0 || !f.writing) return 0;
+    int done = 0;
+    const char* p = static_cast<const char*>(buffer);
+    while (done < count) {
+        ssize_t n = ::write(f.fd, p + done, size_t(count - done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += int(n);
+    }
+    return done;
+}
+
+void fileWriteExact(DosFile& f, const void* buffer, int count) {
+    if (fileWrite(f, buffer, count) != count) runtimeError(runtimeWriteFailed, ShortString::bytes(f.name));
+}
+
+int64_t fileSize(DosFile& f) {
+    struct stat st;
+    if (f.fd < 0 || ::fstat(f.fd, &st) != 0) return 0;
+    return st.st_size;
+}
+
+int fileClose(DosFile& f) {
+    if (f.fd < 0) return 0;
+    int rc = ::close(f.fd);
+    f.fd = -1;
+    if (!f.writing) return 0;
+    f.writing = false;
+    // The finished file takes the place of the old one in one step.
+    if (rc != 0 || ::rename(f.tempPath.c_str(), f.hostPath.c_str()) != 0) {
+        int err = errno;
+        ::unlink(f.tempPath.c_str());
+        return dosError(err);
+    }
+    return 0;
+}
+
+void fileAbandon(DosFile& f) {
+    if (f.fd < 0) return;
+    ::close(f.fd);
+    f.fd = -1;
+    if (f.writing) ::unlink(f.tempPath.c_str());
+    f.writing = false;
+}
+
+int fileDelete(const ShortString& name) {
+    if (tracingOn()) traceEvent("delete " + traceQuote(name.view()));
+    std::string path = hostName(name);
+    if (isDirectory(path)) return dosAccessDenied;
+    if (::unlink(path.c_str()) != 0) return dosError(errno);
+    return 0;
+}
+
+int fileRename(const ShortString& from, const ShortString& to) {
+    if (tracingOn()) traceEvent("rename " + traceQuote(from.view()) + " " + traceQuote(to.view()));
+    if (::rename(hostName(from).c_str(), hostName(to).c_str()) != 0) return dosError(errno);
+    return 0;
+}
+
+bool fileReadAll(const ShortString& name, std::string& bytes) {
+    DosFile f;
+    if (fileOpenRead(f, name) != 0) return false;
+    bytes.clear();
+    char buf[65536];
+    int n;
+    while ((n = fileRead(f, buf, sizeof buf)) > 0) bytes.append(buf, size_t(n));
+    fileClose(f);
+    return true;
+}
+
+ShortString fileExpand(const ShortString& name) {
+    std::string path = hostName(name);
+    if (path.empty() || path[0] != '/') {
+        char cwd[4096];
+        if (::getcwd(cwd, sizeof cwd)) {
+            std::string dir = cwd;
+            if (dir.empty() || dir.back() != '/') dir += '/';
+            path = dir + path;
+        }
+    }
+    return ShortString::bytes(utf8ToCp437(path));
+}
+
+namespace {
+const char* runtimeErrorText(int code) {
+    switch (code) {
+        case 2:
+            return "file not found";
+        case 3:
+            return "path not found";
+        case 5:
+            return "file access denied";
+        case 100:
+            return "disk read error";
+        case 101:
+            return "disk write error";
+        case 203:
+            return "heap overflow error";
+        default:
+            return "I/O error";
+    }
+}
+}  // namespace
+
+void runtimeError(int code, const ShortString& fileName) {
+    // Leave graphics so that the report can be read.
+    closeGraph();
+    std::string report = "Runtime error " + std::to_string(code) + ": " + runtimeErrorText(code);
+    if (!fileName.empty()) report += " (" + cp437ToUtf8(fileName.str()) + ")";
+    writeLine(ShortString(report.c_str()));
+    std::fprintf(stderr, "pallomat: %s\n", report.c_str());
+    haltProgram(code);
+}
+
+void haltProgram(int code) {
+    noSound();
+    throw ProgramExit{code};
+}
+
+ShortString getEnv(const char* name) {
+    const char* v = std::getenv(name);
+    return ShortString::bytes(v ? utf8ToCp437(v) : std::string());
+}
+
+void execProgram(const ShortString& path, const ShortString& commandLine) {
+    std::string prog = hostName(path);
+    if (prog.empty()) return;
+    std::string arg = cp437ToUtf8(commandLine.str());
+    char* argv[] = {prog.data(), arg.data(), nullptr};
+    pid_t pid;
+    // Started directly, without a shell: the command line is one argument
+    // and nothing in it can change what runs.
+    if (posix_spawn(&pid, prog.c_str(), nullptr, nullptr, argv, environ) != 0) return;
+    int status;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+}
+
+void getTime(int& hours, int& minutes, int& seconds, int& hundredths) {
+    host().timeOfDay(hours, minutes, seconds, hundredths);
+}
+
+namespace {
+uint32_t randState = 0;
+}
+
+void randSeed(uint32_t seed) { randState = seed; }
+
+void randomize() { randSeed(host().clockSeed()); }
+
+double randomReal() {
+    // A 32-bit linear congruential generator; the state scaled to [0, 1).
+    randState = randState * 134775813u + 1u;
+    return randState / 4294967296.0;
+}
+
+void traceEvent(const std::string& event) {
+    Host& h = host();
+    if (h.tracing()) h.trace(event);
+}
+
+bool tracingOn() { return host().tracing(); }
+
+std::string traceQuote(std::string_view cp437) {
+    std::string out = "\"";
+    for (unsigned char c : cp437) {
+        if (c == '"')
+            out += "\\\"";
+        else if (c == '\\')
+            out += "\\\\";
+        else if (c == '\n')
+            out += "\\n";
+        else if (c == '\r')
+            out += "\\r";
+        else if (c < 32 || c == 127) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\x%02X", c);
+            out += buf;
+        } else {
+            appendUtf8(out, cp437ToUnicode[c]);
+        }
+    }
+    out += '"';
+    return out;
+}

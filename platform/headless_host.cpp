@@ -1,0 +1,259 @@
+#include "platform/headless_host.h"
+
+#include <zlib.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <limits>
+
+#include "platform/dos.h"
+#include "platform/graph.h"
+#include "platform/pc.h"
+
+namespace {
+
+constexpr int64_t expectLimitMicros = 600LL * 1000000;
+constexpr int64_t idleEndMicros = 120LL * 1000000;
+
+struct ScriptStop {
+    int code;
+    std::string message;
+};
+
+}  // namespace
+
+HeadlessHost::HeadlessHost(SimScript script, std::ostream* trace)
+    : script_(std::move(script)), trace_(trace) {}
+
+void HeadlessHost::timeOfDay(int& hours, int& minutes, int& seconds, int& hundredths) {
+    int64_t centi = int64_t(script_.clockSeconds) * 100 + now_ / 10000;
+    centi %= 8640000;
+    hours = int(centi / 360000);
+    minutes = int(centi / 6000 % 60);
+    seconds = int(centi / 100 % 60);
+    hundredths = int(centi % 100);
+}
+
+void HeadlessHost::trace(const std::string& event) {
+    if (!trace_) return;
+    char stamp[32];
+    std::snprintf(stamp, sizeof stamp, "%lld.%03lld ", static_cast<long long>(now_ / 1000000),
+                  static_cast<long long>(now_ / 1000 % 1000));
+    std::string line = stamp + event;
+    *trace_ << line << '\n';
+    if (expectArmed_ && !expectMatched_) {
+        if (expectMatches(line)) expectMatched_ = true;
+    } else {
+        unmatched_.push_back(line);
+    }
+}
+
+void HeadlessHost::traceExit(int code) {
+    if (trace_) {
+        trace("exit " + std::to_string(code));
+        trace_->flush();
+    }
+}
+
+bool HeadlessHost::expectMatches(const std::string& line) const {
+    const SimCommand& c = script_.commands[next_];
+    // The text is looked for after the time stamp.
+    size_t sp = line.find(' ');
+    return line.find(c.text, sp == std::string::npos ? 0 : sp + 1) != std::string::npos;
+}
+
+void HeadlessHost::execute(const SimCommand& c) {
+    switch (c.kind) {
+        case SimCommand::Key:
+            biosKeyStore(KeyStroke{static_cast<uint8_t>(c.a), static_cast<uint8_t>(c.b)});
+            break;
+        case SimCommand::Mouse:
+            mouseDriverMoveTo(int(c.a), int(c.b));
+            break;
+        case SimCommand::Down:
+            mouseDriverButtons(mouseDriver.buttons | int(c.a));
+            break;
+        case SimCommand::Up:
+            mouseDriverButtons(mouseDriver.buttons & ~int(c.a));
+            break;
+        case SimCommand::Screenshot:
+            if (!writeScreenshot(c.text))
+                throw ScriptStop{122, "line " + std::to_string(c.line) + ": cannot write " + c.text};
+            break;
+        case SimCommand::Dump:
+            if (!writeDump(c.text))
+                throw ScriptStop{122, "line " + std::to_string(c.line) + ": cannot write " + c.text};
+            break;
+        default:
+            break;
+    }
+}
+
+void HeadlessHost::runDue() {
+    while (next_ < script_.commands.size()) {
+        const SimCommand& c = script_.commands[next_];
+        if (c.kind == SimCommand::Wait) {
+            if (!waitArmed_) {
+                waitArmed_ = true;
+                waitEnd_ = now_ + c.a * 1000;
+            }
+            if (now_ < waitEnd_) return;
+            waitArmed_ = false;
+            ++next_;
+            continue;
+        }
+        if (c.kind == SimCommand::Expect) {
+            if (!expectArmed_) {
+                expectArmed_ = true;
+                expectStart_ = now_;
+                expectMatched_ = false;
+                // Lines written since the previous expect matched count too.
+                for (size_t i = 0; i < unmatched_.size() && !expectMatched_; ++i)
+                    if (expectMatches(unmatched_[i])) {
+                        expectMatched_ = true;
+                        unmatched_.erase(unmatched_.begin(), unmatched_.begin() + long(i) + 1);
+                    }
+                if (!expectMatched_) unmatched_.clear();
+            }
+            if (!expectMatched_) {
+                if (now_ - expectStart_ >= expectLimitMicros) {
+                    std::fprintf(stderr, "pallo-sim: line %d: expect timed out after 600 s waiting for: %s\n",
+                                 c.line, c.text.c_str());
+                    throw ProgramExit{123};
+                }
+                return;
+            }
+            expectArmed_ = false;
+            expectMatched_ = false;
+            ++next_;
+            continue;
+        }
+        execute(c);
+        ++next_;
+    }
+    if (scriptEnd_ < 0) scriptEnd_ = now_;
+    if (now_ - scriptEnd_ >= idleEndMicros) {
+        std::fprintf(stderr, "pallo-sim: the script ran out and the game was still running after 120 s\n");
+        throw ProgramExit{124};
+    }
+}
+
+int64_t HeadlessHost::nextDue() const {
+    if (next_ >= script_.commands.size()) return scriptEnd_ + idleEndMicros;
+    const SimCommand& c = script_.commands[next_];
+    if (c.kind == SimCommand::Wait) return waitArmed_ ? waitEnd_ : now_;
+    if (c.kind == SimCommand::Expect) return expectMatched_ ? now_ : expectStart_ + expectLimitMicros;
+    return now_;
+}
+
+void HeadlessHost::waitUntil(int64_t micros) {
+    if (micros < now_) micros = now_;
+    try {
+        for (;;) {
+            runDue();
+            int64_t d = nextDue();
+            if (d > micros || d <= now_) break;
+            now_ = d;
+        }
+        now_ = micros;
+        runDue();
+    } catch (const ScriptStop& s) {
+        std::fprintf(stderr, "pallo-sim: %s\n", s.message.c_str());
+        throw ProgramExit{s.code};
+    }
+}
+
+// ---- Pictures of the display -------------------------------------------------------
+
+std::vector<uint8_t> renderDisplay(int& width, int& height) {
+    std::vector<uint8_t> rgb;
+    auto expand = [](uint8_t v) { return static_cast<uint8_t>((v << 2) | (v >> 4)); };
+    if (displayMode == displayGraphics) {
+        width = screenWidth;
+        height = screenHeight;
+        std::vector<uint8_t> frame(videoMemory, videoMemory + sizeof videoMemory);
+        drawPointerOver(frame.data());
+        rgb.resize(size_t(width) * height * 3);
+        for (size_t i = 0; i < frame.size(); ++i)
+            for (int k = 0; k < 3; ++k) rgb[3 * i + k] = expand(dacPalette[3 * frame[i] + k] & 63);
+        return rgb;
+    }
+    width = textColumns * 8;
+    height = textRows * 16;
+    rgb.resize(size_t(width) * height * 3);
+    int pointerCell = -1;
+    if (mouseDriver.installed && mouseDriver.showCounter == 0)
+        pointerCell = (mouseDriver.y / 8) * textColumns + mouseDriver.x / 8;
+    for (int cell = 0; cell < textColumns * textRows; ++cell) {
+        uint8_t ch = textScreen[2 * cell], attr = textScreen[2 * cell + 1];
+        if (cell == pointerCell) attr ^= 0x77;  // the text pointer inverts its cell
+        const uint8_t* fg = standardTextColours[attr & 15];
+        const uint8_t* bg = standardTextColours[(attr >> 4) & 7];
+        int cx = cell % textColumns * 8, cy = cell / textColumns * 16;
+        for (int r = 0; r < 16; ++r)
+            for (int c = 0; c < 8; ++c) {
+                const uint8_t* col = (font8x16[ch][r] & (0x80 >> c)) ? fg : bg;
+                uint8_t* px = &rgb[3 * (size_t(cy + r) * width + cx + c)];
+                for (int k = 0; k < 3; ++k) px[k] = expand(col[k]);
+            }
+    }
+    return rgb;
+}
+
+namespace {
+
+void put32(std::string& s, uint32_t v) {
+    for (int i = 3; i >= 0; --i) s += static_cast<char>((v >> (8 * i)) & 0xFF);
+}
+
+void chunk(std::string& png, const char* type, const std::string& data) {
+    put32(png, static_cast<uint32_t>(data.size()));
+    std::string body = std::string(type, 4) + data;
+    png += body;
+    put32(png,
+          static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(body.data()), uInt(body.size()))));
+}
+
+bool writeBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), std::streamsize(bytes.size()));
+    return bool(out);
+}
+
+}  // namespace
+
+bool writeScreenshot(const std::string& path) {
+    int w, h;
+    std::vector<uint8_t> rgb = renderDisplay(w, h);
+    std::string raw;
+    raw.reserve(size_t(h) * (w * 3 + 1));
+    for (int y = 0; y < h; ++y) {
+        raw += '\0';  // no filter
+        raw.append(reinterpret_cast<const char*>(&rgb[size_t(y) * w * 3]), size_t(w) * 3);
+    }
+    uLongf len = compressBound(uLong(raw.size()));
+    std::string z(len, '\0');
+    if (compress2(reinterpret_cast<Bytef*>(z.data()), &len, reinterpret_cast<const Bytef*>(raw.data()),
+                  uLong(raw.size()), 6) != Z_OK)
+        return false;
+    z.resize(len);
+    std::string png = "\x89PNG\r\n\x1a\n";
+    std::string ihdr;
+    put32(ihdr, uint32_t(w));
+    put32(ihdr, uint32_t(h));
+    ihdr += std::string("\x08\x02\x00\x00\x00", 5);  // 8-bit RGB
+    chunk(png, "IHDR", ihdr);
+    chunk(png, "IDAT", z);
+    chunk(png, "IEND", "");
+    return writeBytes(path, png);
+}
+
+bool writeDump(const std::string& path) {
+    if (displayMode == displayGraphics) {
+        std::string bytes(reinterpret_cast<const char*>(videoMemory), sizeof videoMemory);
+        for (int i = 0; i < 768; ++i) bytes += static_cast<char>(dacPalette[i] & 63);
+        return writeBytes(path, bytes);
+    }
+    return writeBytes(path, std::string(reinterpret_cast<const char*>(textScreen), sizeof textScreen));
+}

@@ -1,0 +1,58 @@
+// The headless host: a virtual clock, input from a pallo-sim script, and a
+// trace of what the game showed and did.
+#pragma once
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "platform/host.h"
+#include "platform/sim_script.h"
+
+class HeadlessHost : public Host {
+public:
+    // trace may be null (no trace wanted).
+    HeadlessHost(SimScript script, std::ostream* trace);
+
+    int64_t nowMicros() override { return now_; }
+    void waitUntil(int64_t micros) override;
+    void idle() override { waitUntil(now_ + 1000); }
+    void timeOfDay(int& hours, int& minutes, int& seconds, int& hundredths) override;
+    uint32_t clockSeed() override { return script_.seed; }
+    bool mouseDriverPresent() override { return script_.mouse; }
+    void speaker(int) override {}
+    void trace(const std::string& event) override;
+    bool tracing() const override { return trace_ != nullptr; }
+
+    // Writes the final "exit N" line.
+    void traceExit(int code);
+    // Whether the script has run to its end.
+    bool scriptDone() const { return next_ >= script_.commands.size(); }
+
+private:
+    void runDue();
+    int64_t nextDue() const;
+    void execute(const SimCommand& c);
+    bool expectMatches(const std::string& line) const;
+
+    SimScript script_;
+    std::ostream* trace_;
+    int64_t now_ = 0;
+    size_t next_ = 0;
+    bool waitArmed_ = false;
+    int64_t waitEnd_ = 0;
+    bool expectArmed_ = false;
+    bool expectMatched_ = false;
+    int64_t expectStart_ = 0;
+    int64_t scriptEnd_ = -1;
+    // Trace lines written since the previous expect matched.
+    std::vector<std::string> unmatched_;
+};
+
+// Writes what the display shows now as a PNG: 320 x 200 in graphics mode,
+// 640 x 400 in text mode, the pointer included when shown. False on error.
+bool writeScreenshot(const std::string& path);
+// Writes video memory and the DAC (graphics) or the text screen (text).
+bool writeDump(const std::string& path);
+// The 8-bit RGB picture of the display (width, height set).
+std::vector<uint8_t> renderDisplay(int& width, int& height);

@@ -1,0 +1,735 @@
+// The window host. The emulated PC keeps what a VGA card, a keyboard
+// controller and a mouse driver would hold; this host turns that into a
+// window, a picture and a sound, and turns the real keyboard and mouse back
+// into BIOS key strokes and driver positions.
+#include "platform/sdl_host.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdarg>
+#include <cstring>
+#include <ctime>
+#include <thread>
+
+#include "platform/cp437.h"
+#include "platform/graph.h"
+#include "platform/pc.h"
+
+volatile std::sig_atomic_t dumpRequested = 0;
+
+namespace {
+
+constexpr int frameWidth = 640;
+constexpr int frameHeight = 400;
+
+// The PC keyboard's scan code (set 1, as the BIOS hands it on) for a key's
+// position, so that a character typed on any layout comes with the code of
+// the key that was pressed. 0 for keys the BIOS buffer never sees.
+int pcScanCode(SDL_Scancode s) {
+    static const uint8_t letters[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17,
+                                        0x24, 0x25, 0x26, 0x32, 0x31, 0x18, 0x19, 0x10, 0x13,
+                                        0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
+    if (s >= SDL_SCANCODE_A && s <= SDL_SCANCODE_Z) return letters[s - SDL_SCANCODE_A];
+    if (s >= SDL_SCANCODE_1 && s <= SDL_SCANCODE_0) return 0x02 + (s - SDL_SCANCODE_1);
+    if (s >= SDL_SCANCODE_F1 && s <= SDL_SCANCODE_F10) return 0x3B + (s - SDL_SCANCODE_F1);
+    switch (s) {
+        case SDL_SCANCODE_RETURN:
+            return 0x1C;
+        case SDL_SCANCODE_ESCAPE:
+            return 0x01;
+        case SDL_SCANCODE_BACKSPACE:
+            return 0x0E;
+        case SDL_SCANCODE_TAB:
+            return 0x0F;
+        case SDL_SCANCODE_SPACE:
+            return 0x39;
+        case SDL_SCANCODE_MINUS:
+            return 0x0C;
+        case SDL_SCANCODE_EQUALS:
+            return 0x0D;
+        case SDL_SCANCODE_LEFTBRACKET:
+            return 0x1A;
+        case SDL_SCANCODE_RIGHTBRACKET:
+            return 0x1B;
+        case SDL_SCANCODE_BACKSLASH:
+            return 0x2B;
+        case SDL_SCANCODE_NONUSHASH:
+            return 0x2B;
+        case SDL_SCANCODE_SEMICOLON:
+            return 0x27;
+        case SDL_SCANCODE_APOSTROPHE:
+            return 0x28;
+        case SDL_SCANCODE_GRAVE:
+            return 0x29;
+        case SDL_SCANCODE_COMMA:
+            return 0x33;
+        case SDL_SCANCODE_PERIOD:
+            return 0x34;
+        case SDL_SCANCODE_SLASH:
+            return 0x35;
+        case SDL_SCANCODE_NONUSBACKSLASH:
+            return 0x56;
+        case SDL_SCANCODE_KP_DIVIDE:
+            return 0x35;
+        case SDL_SCANCODE_KP_MULTIPLY:
+            return 0x37;
+        case SDL_SCANCODE_KP_MINUS:
+            return 0x4A;
+        case SDL_SCANCODE_KP_PLUS:
+            return 0x4E;
+        case SDL_SCANCODE_KP_ENTER:
+            return 0x1C;
+        case SDL_SCANCODE_KP_7:
+            return 0x47;
+        case SDL_SCANCODE_KP_8:
+            return 0x48;
+        case SDL_SCANCODE_KP_9:
+            return 0x49;
+        case SDL_SCANCODE_KP_4:
+            return 0x4B;
+        case SDL_SCANCODE_KP_5:
+            return 0x4C;
+        case SDL_SCANCODE_KP_6:
+            return 0x4D;
+        case SDL_SCANCODE_KP_1:
+            return 0x4F;
+        case SDL_SCANCODE_KP_2:
+            return 0x50;
+        case SDL_SCANCODE_KP_3:
+            return 0x51;
+        case SDL_SCANCODE_KP_0:
+            return 0x52;
+        case SDL_SCANCODE_KP_PERIOD:
+            return 0x53;
+        default:
+            return 0;
+    }
+}
+
+// The cursor and editing keys: scan code alone and with Ctrl, as INT 16h
+// function 0 gives them (a zero character first). Keys without a Ctrl code
+// of their own there keep their plain one.
+struct NavigationKey {
+    SDL_Keycode sym;
+    SDL_Scancode keypad;  // the same key on the keypad, with NumLock off
+    uint8_t scan, ctrlScan;
+};
+const NavigationKey navigationKeys[] = {
+    {SDLK_HOME, SDL_SCANCODE_KP_7, 0x47, 0x77},   {SDLK_UP, SDL_SCANCODE_KP_8, 0x48, 0x48},
+    {SDLK_PAGEUP, SDL_SCANCODE_KP_9, 0x49, 0x84}, {SDLK_LEFT, SDL_SCANCODE_KP_4, 0x4B, 0x73},
+    {SDLK_RIGHT, SDL_SCANCODE_KP_6, 0x4D, 0x74},  {SDLK_END, SDL_SCANCODE_KP_1, 0x4F, 0x75},
+    {SDLK_DOWN, SDL_SCANCODE_KP_2, 0x50, 0x50},   {SDLK_PAGEDOWN, SDL_SCANCODE_KP_3, 0x51, 0x76},
+    {SDLK_INSERT, SDL_SCANCODE_KP_0, 0x52, 0x52}, {SDLK_DELETE, SDL_SCANCODE_KP_PERIOD, 0x53, 0x53},
+};
+
+uint32_t rgb8(const uint8_t* v) {
+    // The DAC's 6-bit values widened to 8 bits, so that 63 becomes 255.
+    auto w = [](uint8_t c) { return uint32_t(((c & 63) << 2) | ((c & 63) >> 4)); };
+    return 0xFF000000u | w(v[0]) << 16 | w(v[1]) << 8 | w(v[2]);
+}
+
+// The scan lines the VGA draws for a cursor set with start and end line.
+// The video BIOS emulates the cursor of an 8-line character cell in its
+// 16-line cells (a program written for CGA values gets the same look);
+// start after end shows no cursor at all.
+bool cursorLines(int start, int end, int& first, int& last) {
+    constexpr int cellHeight = 16;
+    if (end < 8 && start < 0x20) {
+        if (end != start + 1)
+            start = (start + 1) * cellHeight / 8 - 1;
+        else
+            start = (end + 1) * cellHeight / 8 - 2;
+        end = (end + 1) * cellHeight / 8 - 1;
+    }
+    if (start > end || start >= cellHeight) return false;
+    first = start;
+    last = std::min(end, cellHeight - 1);
+    return true;
+}
+
+// The VGA's blink counters at 70 frames a second: the cursor changes every
+// 8 frames, blinking characters every 16.
+int cursorPhase(int64_t micros) { return int(micros * retraceHz / 1000000 / 8) & 1; }
+int blinkPhase(int64_t micros) { return int(micros * retraceHz / 1000000 / 16) & 1; }
+
+void audioCallback(void* userdata, Uint8* stream, int len) {
+    static_cast<SdlHost*>(userdata)->fillAudio(reinterpret_cast<int16_t*>(stream), len / 2);
+}
+
+std::chrono::steady_clock::time_point programStart = std::chrono::steady_clock::now();
+
+}  // namespace
+
+SdlHost::SdlHost() : frame_(frameWidth * frameHeight, 0xFF000000u) {
+    if (const char* path = std::getenv("PALLO_HOST_LOG")) log_ = std::fopen(path, "w");
+}
+
+SdlHost::~SdlHost() {
+    close();
+    if (log_) std::fclose(log_);
+}
+
+bool SdlHost::open() {
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        std::fprintf(stderr,
+                     "pallomat: cannot open a window: %s\n"
+                     "pallomat needs a graphical display (is DISPLAY or WAYLAND_DISPLAY set?).\n",
+                     SDL_GetError());
+        return false;
+    }
+    // SDL falls back to drawing into memory when no display answers; a
+    // window nobody sees is no use to a player.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && (!std::strcmp(driver, "offscreen") || !std::strcmp(driver, "dummy")) &&
+        !std::getenv("SDL_VIDEODRIVER")) {
+        std::fprintf(stderr,
+                     "pallomat: cannot open a window: no display found\n"
+                     "pallomat needs a graphical display (is DISPLAY or WAYLAND_DISPLAY set?).\n");
+        SDL_Quit();
+        return false;
+    }
+    // A window of 4:3 shape, as large as a whole or half step of 640 x 480
+    // that fits on the desktop.
+    int w = 640, h = 480;
+    SDL_Rect bounds;
+    if (SDL_GetDisplayUsableBounds(0, &bounds) == 0) {
+        for (int step : {4, 3}) {
+            int sw = 640 * step / 2, sh = 480 * step / 2;
+            if (sw <= bounds.w - 32 && sh <= bounds.h - 64) {
+                w = sw;
+                h = sh;
+                break;
+            }
+        }
+    }
+    window_ = SDL_CreateWindow("Pallomat PLUS", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (window_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    if (renderer_)
+        frameTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                          frameWidth, frameHeight);
+    if (!frameTexture_) {
+        std::fprintf(stderr, "pallomat: cannot open a window: %s\n", SDL_GetError());
+        close();
+        return false;
+    }
+    SDL_SetWindowMinimumSize(window_, 320, 240);
+    SDL_StartTextInput();
+
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer_, &info) == 0) log("window %dx%d %s %s", w, h, driver, info.name);
+
+    // The speaker: a square wave made by the sound device's callback. The
+    // sound libraries tell their own troubles on standard error at length;
+    // one line of ours says it all.
+    std::fflush(stderr);
+    int savedStderr = dup(2);
+    int devNull = ::open("/dev/null", O_WRONLY);
+    if (savedStderr >= 0 && devNull >= 0) dup2(devNull, 2);
+    if (devNull >= 0) ::close(devNull);
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+        SDL_AudioSpec want{}, have{};
+        want.freq = 44100;
+        want.format = AUDIO_S16SYS;
+        want.channels = 1;
+        want.samples = 512;
+        want.callback = audioCallback;
+        want.userdata = this;
+        audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+        if (audio_) {
+            audioRate_ = have.freq;
+            SDL_PauseAudioDevice(audio_, 0);
+        }
+    }
+    std::string audioError = SDL_GetError();
+    if (savedStderr >= 0) {
+        dup2(savedStderr, 2);
+        ::close(savedStderr);
+    }
+    if (!audio_)
+        std::fprintf(stderr, "pallomat: no sound device (%s); playing without sound\n", audioError.c_str());
+    return true;
+}
+
+void SdlHost::close() {
+    if (audio_) SDL_CloseAudioDevice(audio_);
+    audio_ = 0;
+    if (scaledTexture_) SDL_DestroyTexture(scaledTexture_);
+    if (frameTexture_) SDL_DestroyTexture(frameTexture_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    scaledTexture_ = frameTexture_ = nullptr;
+    renderer_ = nullptr;
+    window_ = nullptr;
+    if (SDL_WasInit(0)) SDL_Quit();
+}
+
+void SdlHost::log(const char* format, ...) {
+    if (!log_) return;
+    std::fprintf(log_, "%.3f ", double(nowMicros()) / 1e6);
+    va_list args;
+    va_start(args, format);
+    std::vfprintf(log_, format, args);
+    va_end(args);
+    std::fputc('\n', log_);
+    std::fflush(log_);
+}
+
+// ---- Time ----------------------------------------------------------------------
+
+int64_t SdlHost::nowMicros() {
+    using namespace std::chrono;
+    return duration_cast<microseconds>(steady_clock::now() - programStart).count();
+}
+
+void SdlHost::sleepMicros(int64_t us) {
+    if (us > 0) std::this_thread::sleep_for(std::chrono::microseconds(us));
+}
+
+void SdlHost::waitUntil(int64_t micros) {
+    // Sleep in small steps so that input and the display keep moving.
+    for (;;) {
+        handleEvents();
+        presentIfDue();
+        int64_t now = nowMicros();
+        if (now >= micros) return;
+        sleepMicros(std::min<int64_t>(micros - now, 2000));
+    }
+}
+
+void SdlHost::idle() {
+    handleEvents();
+    presentIfDue();
+    sleepMicros(1000);
+}
+
+void SdlHost::timeOfDay(int& hours, int& minutes, int& seconds, int& hundredths) {
+    using namespace std::chrono;
+    auto now = system_clock::now();
+    std::time_t t = system_clock::to_time_t(now);
+    std::tm local{};
+    localtime_r(&t, &local);
+    hours = local.tm_hour;
+    minutes = local.tm_min;
+    seconds = local.tm_sec;
+    hundredths = int(duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000 / 10);
+}
+
+uint32_t SdlHost::clockSeed() {
+    // As the run-time library seeds from DOS's time of day: hours, minutes,
+    // seconds and hundredths, one byte each.
+    int h, m, s, hs;
+    timeOfDay(h, m, s, hs);
+    return uint32_t(h) << 24 | uint32_t(m) << 16 | uint32_t(s) << 8 | uint32_t(hs);
+}
+
+// ---- Speaker -------------------------------------------------------------------
+
+void SdlHost::speaker(int hz) { speakerHz_.store(hz); }
+
+void SdlHost::fillAudio(int16_t* out, int samples) {
+    int hz = speakerHz_.load();
+    if (hz <= 0 || audioRate_ <= 0 || hz >= audioRate_ / 2) {
+        std::fill(out, out + samples, int16_t(0));
+        audioPhase_ = 0;
+        return;
+    }
+    // The speaker's cone is either out or in: a square wave.
+    constexpr int16_t amplitude = 6000;
+    double step = double(hz) / audioRate_;
+    for (int i = 0; i < samples; ++i) {
+        out[i] = audioPhase_ < 0.5 ? amplitude : int16_t(-amplitude);
+        audioPhase_ += step;
+        if (audioPhase_ >= 1) audioPhase_ -= 1;
+    }
+}
+
+// ---- Input ---------------------------------------------------------------------
+
+void SdlHost::storeKey(int ch, int scan) {
+    bool stored = biosKeyStore(KeyStroke{uint8_t(ch), uint8_t(scan)});
+    log("key %d %d%s", ch, scan, stored ? "" : " dropped");
+}
+
+void SdlHost::handleEvents() {
+    // A keypad key with NumLock off is a cursor key, with NumLock on its
+    // digit comes as text right behind the key event. The cursor key is
+    // held back until it is clear that no text follows.
+    int pendingKeypadScan = 0;
+    auto flushKeypad = [&] {
+        if (pendingKeypadScan) storeKey(0, pendingKeypadScan);
+        pendingKeypadScan = 0;
+    };
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        if (e.type == SDL_TEXTINPUT) {
+            pendingKeypadScan = 0;
+            handleText(e.text.text);
+            continue;
+        }
+        flushKeypad();
+        switch (e.type) {
+            case SDL_QUIT:
+                quitRequested_ = true;
+                break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                    e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_RESTORED ||
+                    e.window.event == SDL_WINDOWEVENT_SHOWN)
+                    redrawNeeded_ = true;
+                if (e.window.event == SDL_WINDOWEVENT_LEAVE && !systemCursorShown_) {
+                    SDL_ShowCursor(SDL_ENABLE);
+                    systemCursorShown_ = true;
+                }
+                break;
+            case SDL_RENDER_TARGETS_RESET:
+            case SDL_RENDER_DEVICE_RESET:
+                contentDirty_ = true;
+                break;
+            case SDL_KEYDOWN: {
+                lastScan_ = pcScanCode(e.key.keysym.scancode);
+                SDL_Scancode sc = e.key.keysym.scancode;
+                bool keypadNavigation = false;
+                for (const NavigationKey& k : navigationKeys)
+                    if (sc == k.keypad) {
+                        pendingKeypadScan = (e.key.keysym.mod & KMOD_CTRL) ? k.ctrlScan : k.scan;
+                        keypadNavigation = true;
+                    }
+                if (!keypadNavigation) handleKeyDown(e.key);
+                break;
+            }
+            case SDL_MOUSEMOTION:
+                handleMouseMotion(e.motion.x, e.motion.y);
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP: {
+                handleMouseMotion(e.button.x, e.button.y);
+                int bit = e.button.button == SDL_BUTTON_LEFT     ? 1
+                          : e.button.button == SDL_BUTTON_RIGHT  ? 2
+                          : e.button.button == SDL_BUTTON_MIDDLE ? 4
+                                                                 : 0;
+                if (!bit) break;
+                if (e.type == SDL_MOUSEBUTTONDOWN)
+                    buttons_ |= bit;
+                else
+                    buttons_ &= ~bit;
+                mouseDriverButtons(buttons_);
+                log("buttons %d", buttons_);
+                break;
+            }
+            default:
+                break;
+        }
+    }
+    flushKeypad();
+    if (dumpRequested) {
+        dumpRequested = 0;
+        if (const char* path = std::getenv("PALLO_DUMP")) {
+            writeDump(path);
+            log("dump");
+        }
+    }
+    // Closing the window or a stop signal ends the program here, at an
+    // input poll: no file is being written in between.
+    if (quitRequested_) throw ProgramExit{0};
+}
+
+void SdlHost::handleKeyDown(const SDL_KeyboardEvent& e) {
+    SDL_Keycode sym = e.keysym.sym;
+    Uint16 mod = e.keysym.mod;
+    bool ctrl = mod & KMOD_CTRL, shift = mod & KMOD_SHIFT;
+    // Left Alt only: AltGr types characters on many layouts.
+    bool alt = mod & KMOD_LALT;
+    switch (sym) {
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            if (mod & KMOD_ALT) {
+                if (!e.repeat) {
+                    fullscreen_ = !fullscreen_;
+                    SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+                    redrawNeeded_ = true;
+                }
+                return;
+            }
+            storeKey(ctrl ? 10 : 13, 0x1C);
+            return;
+        case SDLK_ESCAPE:
+            storeKey(27, 0x01);
+            return;
+        case SDLK_BACKSPACE:
+            storeKey(ctrl ? 127 : 8, 0x0E);
+            return;
+        case SDLK_TAB:
+            storeKey(shift ? 0 : 9, 0x0F);
+            return;
+        default:
+            break;
+    }
+    if (sym >= SDLK_F1 && sym <= SDLK_F10) {
+        int n = int(sym - SDLK_F1);
+        int scan = alt ? 0x68 + n : ctrl ? 0x5E + n : shift ? 0x54 + n : 0x3B + n;
+        storeKey(0, scan);
+        return;
+    }
+    for (const NavigationKey& k : navigationKeys)
+        if (sym == k.sym) {
+            storeKey(0, ctrl ? k.ctrlScan : k.scan);
+            return;
+        }
+    // Ctrl with a letter gives the control character (Ctrl+A is 1); such
+    // keys bring no text of their own.
+    if (ctrl && !(mod & (KMOD_ALT | KMOD_MODE)) && sym >= SDLK_a && sym <= SDLK_z) {
+        storeKey(int(sym - SDLK_a) + 1, lastScan_);
+        return;
+    }
+}
+
+void SdlHost::handleText(const char* utf8) {
+    // Every character typed, whatever the layout, in code page 437; those
+    // the PC cannot show are left out.
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(utf8);
+    while (*p) {
+        char32_t cp;
+        int extra;
+        if (*p < 0x80) {
+            cp = *p;
+            extra = 0;
+        } else if ((*p & 0xE0) == 0xC0) {
+            cp = *p & 0x1F;
+            extra = 1;
+        } else if ((*p & 0xF0) == 0xE0) {
+            cp = *p & 0x0F;
+            extra = 2;
+        } else {
+            cp = *p & 0x07;
+            extra = 3;
+        }
+        ++p;
+        for (; extra > 0 && (*p & 0xC0) == 0x80; --extra, ++p) cp = cp << 6 | (*p & 0x3F);
+        if (extra) continue;  // broken sequence
+        int ch = unicodeToCp437(cp);
+        if (ch > 0 && (cp >= 0x80 || (cp >= 32 && cp != 127))) storeKey(ch, lastScan_);
+    }
+}
+
+SDL_Rect SdlHost::pictureRect() const {
+    int ow = 0, oh = 0;
+    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+    SDL_Rect r;
+    // The 320 x 200 picture filled a 4:3 monitor: pixels are taller than wide.
+    if (int64_t(ow) * 3 > int64_t(oh) * 4) {
+        r.h = oh;
+        r.w = oh * 4 / 3;
+    } else {
+        r.w = ow;
+        r.h = ow * 3 / 4;
+    }
+    r.x = (ow - r.w) / 2;
+    r.y = (oh - r.h) / 2;
+    return r;
+}
+
+void SdlHost::updateSystemCursor(int wx, int wy) {
+    // The host's own pointer stays out of the picture, where the game draws
+    // its pointer; over the bars around it, it shows.
+    int ww, wh, ow, oh;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+    SDL_Rect r = pictureRect();
+    double px = ww ? double(wx) * ow / ww : wx, py = wh ? double(wy) * oh / wh : wy;
+    bool inside = px >= r.x && px < r.x + r.w && py >= r.y && py < r.y + r.h;
+    if (inside == systemCursorShown_) {
+        SDL_ShowCursor(inside ? SDL_DISABLE : SDL_ENABLE);
+        systemCursorShown_ = !inside;
+    }
+}
+
+void SdlHost::handleMouseMotion(int wx, int wy) {
+    updateSystemCursor(wx, wy);
+    if (wx == warpX_ && wy == warpY_) return;  // our own warp coming back
+    warpX_ = warpY_ = -1;
+    int ww, wh, ow, oh;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+    SDL_Rect r = pictureRect();
+    if (r.w <= 0 || r.h <= 0) return;
+    double px = ww ? (wx + 0.5) * ow / ww : wx, py = wh ? (wy + 0.5) * oh / wh : wy;
+    // Driver units: 640 across, 200 down; from the bars, the nearest edge.
+    int x = std::clamp(int((px - r.x) * 640 / r.w), 0, 639);
+    int y = std::clamp(int((py - r.y) * 200 / r.h), 0, 199);
+    if (x != mouseDriver.x || y != mouseDriver.y) log("mouse %d %d", x, y);
+    mouseDriverMoveTo(x, y);
+}
+
+void SdlHost::pointerPlaced(int x, int y) {
+    if (!window_ || !(SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS)) return;
+    int ww, wh, ow, oh;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+    if (ow <= 0 || oh <= 0) return;
+    SDL_Rect r = pictureRect();
+    double px = r.x + (x + 0.5) * r.w / 640, py = r.y + (y + 0.5) * r.h / 200;
+    warpX_ = int(px * ww / ow);
+    warpY_ = int(py * wh / oh);
+    SDL_WarpMouseInWindow(window_, warpX_, warpY_);
+    log("warp %d %d", x, y);
+}
+
+// ---- Display -------------------------------------------------------------------
+
+SdlHost::PointerLook SdlHost::currentPointerLook() const {
+    PointerLook p{};
+    p.installed = mouseDriver.installed;
+    p.showCounter = mouseDriver.showCounter;
+    if (p.installed && p.showCounter == 0) {
+        p.x = mouseDriver.x;
+        p.y = mouseDriver.y;
+        p.hotX = mouseDriver.hotX;
+        p.hotY = mouseDriver.hotY;
+        std::memcpy(p.masks, mouseDriver.screenMask, sizeof mouseDriver.screenMask);
+        std::memcpy(p.masks + 16, mouseDriver.cursorMask, sizeof mouseDriver.cursorMask);
+    }
+    return p;
+}
+
+void SdlHost::presentIfDue() {
+    if (!renderer_) return;
+    int64_t now = nowMicros();
+    if (currentPointerLook() != shownPointer_) contentDirty_ = true;
+    if (displayMode == displayText) {
+        int first, last;
+        if (cursorLines(textCursorStart, textCursorEnd, first, last) && cursorPhase(now) != shownCursorPhase_)
+            contentDirty_ = true;
+        if (textHasBlink_ && blinkPhase(now) != shownBlinkPhase_) contentDirty_ = true;
+    }
+    if (!contentDirty_ && !redrawNeeded_) return;
+    // At most one frame per vertical retrace.
+    if (now * retraceHz / 1000000 == lastPresent_ * retraceHz / 1000000) return;
+    if (contentDirty_) buildFrame(now);
+    present();
+    lastPresent_ = now;
+}
+
+void SdlHost::buildFrame(int64_t now) {
+    contentDirty_ = false;
+    shownPointer_ = currentPointerLook();
+    uint32_t* out = frame_.data();
+    if (displayMode == displayGraphics) {
+        // 320 x 200 palette indices, the pointer drawn over a copy, each
+        // pixel doubled both ways.
+        static uint8_t picture[screenWidth * screenHeight];
+        std::memcpy(picture, videoMemory, sizeof picture);
+        drawPointerOver(picture);
+        uint32_t colours[256];
+        for (int i = 0; i < 256; ++i) colours[i] = rgb8(dacPalette + 3 * i);
+        for (int y = 0; y < screenHeight; ++y) {
+            uint32_t* row = out + 2 * y * frameWidth;
+            const uint8_t* src = picture + y * screenWidth;
+            for (int x = 0; x < screenWidth; ++x) row[2 * x] = row[2 * x + 1] = colours[src[x]];
+            std::memcpy(row + frameWidth, row, frameWidth * sizeof(uint32_t));
+        }
+    } else {
+        uint32_t colours[16];
+        for (int i = 0; i < 16; ++i) colours[i] = rgb8(standardTextColours[i]);
+        shownCursorPhase_ = cursorPhase(now);
+        shownBlinkPhase_ = blinkPhase(now);
+        int cursorFirst = 0, cursorLast = -1;
+        bool cursorOn =
+            shownCursorPhase_ == 0 && cursorLines(textCursorStart, textCursorEnd, cursorFirst, cursorLast);
+        // The driver's text pointer: the cell under it with its colours inverted.
+        int pointerCell = -1;
+        if (mouseDriver.installed && mouseDriver.showCounter == 0)
+            pointerCell = (mouseDriver.y / 8) * textColumns + mouseDriver.x / 8;
+        textHasBlink_ = false;
+        for (int row = 0; row < textRows; ++row) {
+            for (int col = 0; col < textColumns; ++col) {
+                int cell = row * textColumns + col;
+                uint8_t ch = textScreen[2 * cell], attr = textScreen[2 * cell + 1];
+                if (cell == pointerCell) attr = uint8_t((attr & 0x77) ^ 0x77);
+                uint32_t fg = colours[attr & 15], bg = colours[(attr >> 4) & 7];
+                // Bit 7 blinks the character (the VGA's default).
+                if (attr & 0x80) {
+                    textHasBlink_ = true;
+                    if (shownBlinkPhase_) fg = bg;
+                }
+                bool cursorHere = cursorOn && col == textCursorCol && row == textCursorRow;
+                for (int line = 0; line < 16; ++line) {
+                    uint8_t bits = font8x16[ch][line];
+                    if (cursorHere && line >= cursorFirst && line <= cursorLast) bits = 0xFF;
+                    uint32_t* px = out + (row * 16 + line) * frameWidth + col * 8;
+                    for (int b = 0; b < 8; ++b) px[b] = (bits & (0x80 >> b)) ? fg : bg;
+                }
+            }
+        }
+    }
+    SDL_UpdateTexture(frameTexture_, nullptr, frame_.data(), frameWidth * sizeof(uint32_t));
+}
+
+void SdlHost::present() {
+    redrawNeeded_ = false;
+    SDL_Rect dst = pictureRect();
+    SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    // Sharp but even pixels at any size: enlarge by a whole factor without
+    // smoothing, then scale the rest of the way with smoothing.
+    int factor = std::clamp(
+        std::max((dst.w + frameWidth - 1) / frameWidth, (dst.h + frameHeight - 1) / frameHeight), 1, 4);
+    if (factor > 1 && SDL_RenderTargetSupported(renderer_)) {
+        if (factor != scaledFactor_) {
+            if (scaledTexture_) SDL_DestroyTexture(scaledTexture_);
+            scaledTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                               frameWidth * factor, frameHeight * factor);
+            scaledFactor_ = scaledTexture_ ? factor : 0;
+            if (scaledTexture_) SDL_SetTextureScaleMode(scaledTexture_, SDL_ScaleModeLinear);
+        }
+    }
+    if (factor > 1 && scaledTexture_ && factor == scaledFactor_) {
+        SDL_SetTextureScaleMode(frameTexture_, SDL_ScaleModeNearest);
+        SDL_SetRenderTarget(renderer_, scaledTexture_);
+        SDL_RenderCopy(renderer_, frameTexture_, nullptr, nullptr);
+        SDL_SetRenderTarget(renderer_, nullptr);
+        SDL_RenderCopy(renderer_, scaledTexture_, nullptr, &dst);
+    } else {
+        SDL_SetTextureScaleMode(frameTexture_, SDL_ScaleModeLinear);
+        SDL_RenderCopy(renderer_, frameTexture_, nullptr, &dst);
+    }
+    SDL_RenderPresent(renderer_);
+}
+
+// ---- At the end ----------------------------------------------------------------
+
+std::string SdlHost::textScreenRows() {
+    std::string out;
+    for (int row = 0; row < textRows; ++row) {
+        std::string line;
+        for (int col = 0; col < textColumns; ++col) {
+            uint8_t ch = textScreen[2 * (row * textColumns + col)];
+            line.push_back(char(ch == 0 ? ' ' : ch));
+        }
+        size_t end = line.find_last_not_of(' ');
+        if (end == std::string::npos) continue;
+        line.resize(end + 1);
+        out += cp437ToUtf8(line);
+        out += '\n';
+    }
+    return out;
+}
+
+bool SdlHost::writeDump(const std::string& path) {
+    // Written beside the name and put in place, so a reader never sees half.
+    std::string part = path + ".part";
+    FILE* f = std::fopen(part.c_str(), "wb");
+    if (!f) return false;
+    bool ok;
+    if (displayMode == displayGraphics)
+        ok = std::fwrite(videoMemory, 1, sizeof videoMemory, f) == sizeof videoMemory &&
+             std::fwrite(dacPalette, 1, sizeof dacPalette, f) == sizeof dacPalette;
+    else
+        ok = std::fwrite(textScreen, 1, sizeof textScreen, f) == sizeof textScreen;
+    ok = std::fclose(f) == 0 && ok;
+    return ok && std::rename(part.c_str(), path.c_str()) == 0;
+}

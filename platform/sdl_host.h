@@ -1,0 +1,110 @@
+// The window host: the emulated PC shown in an SDL2 window, fed by the real
+// keyboard and mouse, its speaker played through the sound card, its clock
+// the real one.
+#pragma once
+#include <SDL.h>
+
+#include <atomic>
+#include <csignal>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/host.h"
+
+class SdlHost : public Host {
+public:
+    SdlHost();
+    ~SdlHost() override;
+
+    // Opens the window (and the sound device when one answers). False, with
+    // a message on standard error, when there is no display to open it on.
+    bool open();
+    // Closes the window and the sound device.
+    void close();
+
+    int64_t nowMicros() override;
+    void waitUntil(int64_t micros) override;
+    void idle() override;
+    void timeOfDay(int& hours, int& minutes, int& seconds, int& hundredths) override;
+    uint32_t clockSeed() override;
+    bool mouseDriverPresent() override { return true; }
+    void speaker(int hz) override;
+    void displayChanged() override { contentDirty_ = true; }
+    void pointerPlaced(int x, int y) override;
+
+    // The non-blank rows of the text screen, in UTF-8, one line each.
+    static std::string textScreenRows();
+    // What the display holds: video memory and DAC in graphics mode, the
+    // text screen in text mode (the layout of pallo-sim's dump).
+    static bool writeDump(const std::string& path);
+    // Whether the program is ending because the window was closed or the
+    // process was asked to stop.
+    bool quitRequested() const { return quitRequested_; }
+    // The host's own record of what it fed the PC (PALLO_HOST_LOG).
+    void log(const char* format, ...);
+
+    // Square wave generator of the sound device's callback.
+    void fillAudio(int16_t* out, int samples);
+
+private:
+    // Handles every pending window, keyboard and mouse event; ends the
+    // program when the window was closed.
+    void handleEvents();
+    void handleKeyDown(const SDL_KeyboardEvent& e);
+    void handleText(const char* utf8);
+    void handleMouseMotion(int wx, int wy);
+    void storeKey(int ch, int scan);
+    // Presents a frame when something changed and a retrace has passed
+    // since the last one.
+    void presentIfDue();
+    void buildFrame(int64_t now);
+    void present();
+    // The picture's place in the renderer's output, 4:3 and centred.
+    SDL_Rect pictureRect() const;
+    void updateSystemCursor(int wx, int wy);
+    void sleepMicros(int64_t us);
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* frameTexture_ = nullptr;   // 640 x 400, nearest-neighbour
+    SDL_Texture* scaledTexture_ = nullptr;  // whole multiple of the frame, smoothed on the way out
+    int scaledFactor_ = 0;
+    SDL_AudioDeviceID audio_ = 0;
+    int audioRate_ = 0;
+    std::atomic<int> speakerHz_{0};
+    double audioPhase_ = 0;
+
+    std::vector<uint32_t> frame_;
+    bool contentDirty_ = true;  // what the PC shows changed
+    bool redrawNeeded_ = true;  // the window needs the last frame again
+    int64_t lastPresent_ = -1000000;
+    int64_t startTicks_ = 0;
+    uint64_t perfFrequency_ = 1;
+
+    // What the last frame showed of the things that change without a
+    // displayChanged() call.
+    struct PointerLook {
+        int x, y, showCounter, hotX, hotY;
+        bool installed;
+        uint16_t masks[32];
+        bool operator==(const PointerLook&) const = default;
+    };
+    PointerLook shownPointer_{};
+    PointerLook currentPointerLook() const;
+    bool textHasBlink_ = false;
+    int shownCursorPhase_ = -1, shownBlinkPhase_ = -1;
+
+    int buttons_ = 0;
+    int lastScan_ = 0;             // scan code of the last key pressed, for its text
+    int warpX_ = -1, warpY_ = -1;  // where the pointer was last warped to
+    bool systemCursorShown_ = true;
+    bool fullscreen_ = false;
+    bool quitRequested_ = false;
+    FILE* log_ = nullptr;
+};
+
+// Set by SIGUSR1 when PALLO_DUMP names a file: the host writes the dump at
+// its next poll.
+extern volatile std::sig_atomic_t dumpRequested;

@@ -1,0 +1,70 @@
+// pallo-sim: the game on the headless host, driven by a script.
+//
+//   pallo-sim SCRIPT [--trace FILE]
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "platform/headless_host.h"
+#include "platform/pc.h"
+#include "shell/main_menu.h"
+
+int main(int argc, char** argv) {
+    std::string scriptPath, tracePath;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "--trace" && i + 1 < argc)
+            tracePath = argv[++i];
+        else if (scriptPath.empty())
+            scriptPath = a;
+        else {
+            std::fprintf(stderr, "usage: pallo-sim SCRIPT [--trace FILE]\n");
+            return 122;
+        }
+    }
+    if (scriptPath.empty()) {
+        std::fprintf(stderr, "usage: pallo-sim SCRIPT [--trace FILE]\n");
+        return 122;
+    }
+    std::stringstream text;
+    if (scriptPath == "-") {
+        text << std::cin.rdbuf();
+    } else {
+        std::ifstream in(scriptPath, std::ios::binary);
+        if (!in) {
+            std::fprintf(stderr, "pallo-sim: cannot read %s\n", scriptPath.c_str());
+            return 122;
+        }
+        text << in.rdbuf();
+    }
+    SimScript script;
+    std::string error;
+    if (!parseSimScript(text.str(), script, error)) {
+        std::fprintf(stderr, "pallo-sim: %s: %s\n", scriptPath.c_str(), error.c_str());
+        return 122;
+    }
+    std::ofstream traceFile;
+    std::ostream* trace = &std::cout;
+    if (!tracePath.empty()) {
+        traceFile.open(tracePath, std::ios::binary | std::ios::trunc);
+        if (!traceFile) {
+            std::fprintf(stderr, "pallo-sim: cannot write %s\n", tracePath.c_str());
+            return 122;
+        }
+        trace = &traceFile;
+    }
+    HeadlessHost headless(std::move(script), trace);
+    setHost(&headless);
+    resetMachine();
+    int code = 0;
+    try {
+        pallomatMain();
+    } catch (const ProgramExit& e) {
+        code = e.code;
+    }
+    headless.traceExit(code);
+    releaseAllMemory();
+    setHost(nullptr);
+    return code;
+}

@@ -1,0 +1,48 @@
+// A minimal host for tests that call the game's routines directly: it keeps
+// what the game wrote to the text screen and the trace events, and lets
+// time pass instantly.
+#pragma once
+#include <functional>
+#include <string>
+
+#include "platform/cp437.h"
+#include "platform/host.h"
+
+class CaptureHost : public Host {
+public:
+    CaptureHost() { setHost(this); }
+    ~CaptureHost() override { setHost(nullptr); }
+
+    int64_t nowMicros() override { return now_; }
+    void waitUntil(int64_t micros) override {
+        if (micros > now_) now_ = micros;
+    }
+    void idle() override { now_ += 1000; }
+    void timeOfDay(int& hours, int& minutes, int& seconds, int& hundredths) override {
+        hours = 10;
+        minutes = seconds = hundredths = 0;
+    }
+    uint32_t clockSeed() override { return 1; }
+    bool mouseDriverPresent() override { return false; }
+    void speaker(int) override {}
+    void consoleWrite(const std::string& cp437) override { console += cp437ToUtf8(cp437); }
+    void trace(const std::string& event) override { events += event + "\n"; }
+    bool tracing() const override { return true; }
+
+    std::string console;  // the text screen's output, as UTF-8
+    std::string events;   // the trace, one event a line
+
+private:
+    int64_t now_ = 0;
+};
+
+// Runs f; the exit code with which it ended the program, or -1 when it
+// returned.
+inline int exitCodeOf(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const ProgramExit& e) {
+        return e.code;
+    }
+    return -1;
+}
