@@ -20,9 +20,11 @@ void cryptNotFound(const ShortString& expandedName) {
 
 void CryptF(const ShortString& inName, const ShortString& outName, const ShortString& key) {
     cryptCheckKey(key);
+    // The full name is the one reported; the file is opened by the name as
+    // given, which is the same file and is never cut short.
     ShortString inPath = fileExpand(inName);
     DosFile in;
-    if (fileOpenRead(in, inPath) != 0) cryptNotFound(inPath);
+    if (fileOpenRead(in, inName) != 0) cryptNotFound(inPath);
     // The output is written beside its name and only put in its place when
     // it is closed complete, so an in-place call reads the whole input
     // before the file changes, and a failed write leaves the file as it was.

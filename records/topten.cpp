@@ -72,7 +72,7 @@ void Topten::loadtop(const ShortString& base) {
     cryptCheckKey(topKey);
     ShortString path = fileExpand(name);
     DosFile f;
-    int rc = fileOpenRead(f, path);
+    int rc = fileOpenRead(f, name);
     if (rc == dosFileNotFound || rc == dosPathNotFound) cryptNotFound(path);
     if (rc != 0) {
         // The file is there but cannot be opened.
