@@ -292,8 +292,11 @@ void int33(Registers& r, const void* esdx) {
             r.bx = static_cast<uint16_t>(mouseDriver.releaseCount[b]);
             r.cx = static_cast<uint16_t>(mouseDriver.releaseX[b]);
             r.dx = static_cast<uint16_t>(mouseDriver.releaseY[b]);
-            if (mouseDriver.releaseCount[b] == 0) pollIdle();
+            // The count starts afresh before time passes: a release during
+            // the idle belongs to the next call.
+            bool none = mouseDriver.releaseCount[b] == 0;
             mouseDriver.releaseCount[b] = 0;
+            if (none) pollIdle();
             break;
         }
         case 9: {  // graphics pointer shape
