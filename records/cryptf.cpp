@@ -4,7 +4,20 @@
 // mode is not left first. Every failure ends the program.
 #include "records/cryptf.h"
 
+#include <filesystem>
+
 #include "platform/console.h"
+
+namespace {
+
+// Whether the output names the input file (also through another spelling
+// of the path or a link).
+bool sameFile(const DosFile& in, const DosFile& out) {
+    std::error_code ec;
+    return in.hostPath == out.hostPath || std::filesystem::equivalent(in.hostPath, out.hostPath, ec);
+}
+
+}  // namespace
 
 void cryptCheckKey(const ShortString& key) {
     if (key.length() < 6) {
@@ -44,9 +57,9 @@ void CryptF(const ShortString& inName, const ShortString& outName, const ShortSt
         if (created) {
             fileAbandon(out);
             // An output of its own is removed rather than left behind
-            // incomplete; when it is the input itself, the input stays
-            // as it was.
-            if (fileExpand(outName) != inPath) fileDelete(outName);
+            // incomplete; when it is the input itself, under whatever name,
+            // the input stays as it was.
+            if (!sameFile(in, out)) fileDelete(outName);
         }
         writeLine("Abbruch: DOS-I/O-Fehler!");
         CryptUsage();

@@ -3,6 +3,8 @@
 #include "records/cipher.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -107,13 +109,13 @@ TEST(CryptF, FileResultIsTheInMemoryTransformAndASecondCallRestores) {
         // To a file of its own.
         ASSERT_EQ(exitCodeOf([] { CryptF("in.dat", "out.dat", "Schlüssel"); }), -1);
         std::string out = readFile("out.dat");
-        EXPECT_EQ(out, crypted(data, "Schlüssel"));
-        EXPECT_EQ(readFile("in.dat"), data);
+        EXPECT_TRUE(out == crypted(data, "Schlüssel"));
+        EXPECT_TRUE(readFile("in.dat") == data);
         // In place: same length, changed, and the second call gives it back.
         ASSERT_EQ(exitCodeOf([] { CryptF("in.dat", "in.dat", "Schlüssel"); }), -1);
-        EXPECT_EQ(readFile("in.dat"), out);
+        EXPECT_TRUE(readFile("in.dat") == out);
         ASSERT_EQ(exitCodeOf([] { CryptF("in.dat", "in.dat", "Schlüssel"); }), -1);
-        EXPECT_EQ(readFile("in.dat"), data);
+        EXPECT_TRUE(readFile("in.dat") == data);
     }
     EXPECT_EQ(h.console, "");
     // Nothing is left beside the files.
@@ -154,7 +156,7 @@ TEST(CryptF, AnOutputThatCannotBeWrittenIsAnIoErrorAndTheInputStays) {
         EXPECT_EQ(exitCodeOf([in] { CryptF(in, "nirgends/out.dat", "ABCDEF"); }), 1) << in;
         EXPECT_EQ(h.console, std::string("Abbruch: DOS-I/O-Fehler!\n") + usageText) << in;
     }
-    EXPECT_EQ(readFile("in.dat"), data);
+    EXPECT_TRUE(readFile("in.dat") == data);
     EXPECT_FALSE(fileExists("nirgends"));
 
     // In place, with the file being written beside the input blocked: the
@@ -164,5 +166,40 @@ TEST(CryptF, AnOutputThatCannotBeWrittenIsAnIoErrorAndTheInputStays) {
     h.console.clear();
     EXPECT_EQ(exitCodeOf([] { CryptF("in.dat", "in.dat", "ABCDEF"); }), 1);
     EXPECT_EQ(h.console, std::string("Abbruch: DOS-I/O-Fehler!\n") + usageText);
-    EXPECT_EQ(readFile("in.dat"), data);
+    EXPECT_TRUE(readFile("in.dat") == data);
+}
+
+TEST(CryptF, AWriteThatComesUpShortRemovesAnOutputOfItsOwnButNeverTheInput) {
+    CaptureHost h;
+    ScratchDir dir;
+    std::string data = someBytes(1000, 5);
+    writeFile("in.dat", data);
+    writeFile("alt.dat", "old content");
+    std::filesystem::create_symlink("in.dat", "link.dat");
+
+    // Files may grow to 100 bytes only: every write past that fails.
+    struct sigaction ignore = {}, old = {};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGXFSZ, &ignore, &old);
+    rlimit limit, small;
+    getrlimit(RLIMIT_FSIZE, &limit);
+    small = limit;
+    small.rlim_cur = 100;
+    setrlimit(RLIMIT_FSIZE, &small);
+    std::vector<int> codes;
+    for (const char* out : {"in.dat", "./in.dat", "link.dat", "alt.dat", "neu.dat"})
+        codes.push_back(exitCodeOf([out] { CryptF("in.dat", out, "ABCDEF"); }));
+    setrlimit(RLIMIT_FSIZE, &limit);
+    sigaction(SIGXFSZ, &old, nullptr);
+
+    EXPECT_EQ(codes, std::vector<int>(5, 1));
+    std::string report = std::string("Abbruch: DOS-I/O-Fehler!\n") + usageText;
+    EXPECT_EQ(h.console, report + report + report + report + report);
+    // The input, under each of its names, keeps every byte.
+    EXPECT_TRUE(readFile("in.dat") == data);
+    EXPECT_TRUE(std::filesystem::is_symlink("link.dat"));
+    // An output of its own is not left behind incomplete.
+    EXPECT_FALSE(fileExists("alt.dat"));
+    EXPECT_FALSE(fileExists("neu.dat"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2);
 }
