@@ -27,13 +27,6 @@ struct MemPictureName {
 MemPictureName memPictureNames[maxMemPictures];
 int memPictureCount = 0;
 
-// DOS drops blanks at the end of a file name.
-ShortString dosFileName(const ShortString& name) {
-    std::string_view v = name.view();
-    while (!v.empty() && v.back() == ' ') v.remove_suffix(1);
-    return ShortString::bytes(v);
-}
-
 void leaveGraphics() {
     closeGraph();
     restoreCrtMode();
@@ -58,7 +51,8 @@ void leaveGraphics() {
 // ends early is read as far as it goes: palette entries beyond its end stay
 // black.
 void openPicture(const ShortString& name, DosFile& f, Palette& palette) {
-    if (fileOpenRead(f, dosFileName(name)) != 0) fileMissing(name);
+    // Blanks at the end of the name do not count: DOS drops them.
+    if (fileOpenRead(f, name) != 0) fileMissing(name);
     uint8_t header[4];
     uint8_t type = 0;
     fileRead(f, header, 4);
