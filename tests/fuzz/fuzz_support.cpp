@@ -1,0 +1,111 @@
+#include "fuzz_support.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "platform/headless_host.h"
+#include "platform/pc.h"
+
+namespace {
+// The headless host, keeping what the game wrote to the console.
+class FuzzHost : public HeadlessHost {
+public:
+    FuzzHost() : HeadlessHost(SimScript(), nullptr) {}
+    void consoleWrite(const std::string& cp437) override { written += cp437; }
+    std::string written;
+};
+std::unique_ptr<FuzzHost> fuzzHost;
+std::string startDirectory;
+
+// The game finds its files in the current directory. Each input runs in a
+// scratch directory of the process, and the directory the fuzzer was started
+// in is entered again afterwards: libFuzzer reads and writes its corpus and
+// findings by the names it was given, relative ones included.
+void enterScratchDirectory() {
+    static std::string scratch;
+    if (scratch.empty()) {
+        char here[4096];
+        char tmpl[] = "/tmp/pallo-fuzz-XXXXXX";
+        if (!getcwd(here, sizeof here) || !mkdtemp(tmpl)) {
+            std::perror("pallo fuzz: scratch directory");
+            std::abort();
+        }
+        startDirectory = here;
+        scratch = tmpl;
+    }
+    if (chdir(scratch.c_str()) != 0) {
+        std::perror("pallo fuzz: scratch directory");
+        std::abort();
+    }
+}
+
+void leaveScratchDirectory() {
+    if (chdir(startDirectory.c_str()) != 0) {
+        std::perror("pallo fuzz: start directory");
+        std::abort();
+    }
+}
+}  // namespace
+
+void fuzzBegin() {
+    enterScratchDirectory();
+    fuzzHost = std::make_unique<FuzzHost>();
+    setHost(fuzzHost.get());
+    resetMachine();
+}
+
+void fuzzEnd() {
+    releaseAllMemory();
+    setHost(nullptr);
+    fuzzHost.reset();
+    leaveScratchDirectory();
+}
+
+void fuzzWriteFile(const std::string& name, const uint8_t* data, size_t size) {
+    std::ofstream out(name, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data), std::streamsize(size));
+}
+
+std::string fuzzReadFile(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+std::string fuzzConsoleText() { return fuzzHost ? fuzzHost->written : std::string(); }
+
+int fuzzRun(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const ProgramExit& e) {
+        return e.code;
+    }
+    return -1;
+}
+
+void fuzzExpectStop(int code, std::initializer_list<int> allowed, const std::string& text) {
+    bool ok = false;
+    for (int a : allowed) ok = ok || code == a;
+    if (!ok) fuzzFail("the program ended with exit code " + std::to_string(code));
+    if (fuzzConsoleText().find(text) == std::string::npos)
+        fuzzFail("the stop with exit code " + std::to_string(code) + " did not write \"" + text + "\"");
+}
+
+// Under libFuzzer standard error is closed (-close_fd_mask); the sanitizer
+// runtime still writes to the fuzzer's own output.
+extern "C" void __sanitizer_report_error_summary(const char* summary) __attribute__((weak));
+
+void fuzzFail(const std::string& what) {
+    std::string line = "pallo fuzz: " + what;
+    if (&__sanitizer_report_error_summary != nullptr)
+        __sanitizer_report_error_summary(line.c_str());
+    else
+        std::fprintf(stderr, "%s\n", line.c_str());
+    std::abort();
+}
