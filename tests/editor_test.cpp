@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <sstream>
 #include <string>
 
 #include "level/level_grid.h"
@@ -176,6 +177,34 @@ TEST_F(EditorSession, TheKeyThatClosesTheHelpIsNotActedOn) {
                          "expect create \"51game.dat\"\n" + leaveEditor;
     SimRun r = run(script);
     EXPECT_EQ(countLines(r.trace, "text 30 143 13 \"L/S: Level laden/sichern !\""), 2);
+}
+
+TEST_F(EditorSession, TheHelpPanelClosesOnAClickOrByItself) {
+    writeLevelFile(1, sampleLevel());
+    // The help of the entry closed by a click below the board, where a
+    // button still held when the editor starts reading it changes no cell;
+    // the help of F1 left to close by itself.
+    std::string script =
+        toMenu + "key e\nexpect L/S: Level\nwait 500\nmove 100 195\nwait 100\nclick\n" +
+        "expect text 302 192 0\nwait 300\nkey F1\nexpect L/S: Level\nexpect text 302 192 0\n" +
+        "wait 300\nkey s\nexpect create \"51game.dat\"\n" + leaveEditor;
+    SimRun r = run(script);
+    EXPECT_EQ(readFile("51game.dat"), readFile("1game.dat"));
+    // 4000 steps of 7 ms at least, each step also polling the keyboard and
+    // the mouse.
+    std::vector<double> helpShown, fieldDrawn;
+    std::istringstream in(r.trace);
+    std::string line;
+    while (std::getline(in, line)) {
+        double t = std::stod(line.substr(0, line.find(' ')));
+        if (line.find("\"L/S: Level laden/sichern !\"") != std::string::npos) helpShown.push_back(t);
+        if (line.find("text 302 192 0 ") != std::string::npos) fieldDrawn.push_back(t);
+    }
+    ASSERT_EQ(helpShown.size(), 2u);
+    auto after = std::upper_bound(fieldDrawn.begin(), fieldDrawn.end(), helpShown[1]);
+    ASSERT_NE(after, fieldDrawn.end());
+    EXPECT_GE(*after - helpShown[1], 28.0);
+    EXPECT_LT(*after - helpShown[1], 40.0);
 }
 
 }  // namespace

@@ -382,4 +382,29 @@ TEST_F(PlayerSelectSession, LeavingKeys) {
     }
 }
 
+TEST_F(PlayerSelectSession, AHeldButtonCountsAgainOnTheKeypad) {
+    removeLevel(0);
+    // Held down over the level button, the button opens the keypad and is
+    // taken there as a click at the same place: the accept key, with no digit
+    // given, asks for level 0. Only its release lets the keypad go on.
+    SimRun r = run(toList + "move 155 153\ndown left\nexpect show \"pallo5.pit\"\nwait 2000\n" +
+                   "up left\nexpect text 70 100 13 \"Level 0\"\nkey SPACE\nexpect show \"pallo4.pit\"\n" +
+                   "expect text 211 112\nkey b\nexpect show \"pallo3.pit\"\n" + quitGame);
+    // Nothing on the keypad before the release, two seconds after it opened:
+    // no digit, no message.
+    auto timeOf = [&](const std::string& text) {
+        size_t at = r.trace.find(text);
+        if (at == std::string::npos) return -1.0;
+        size_t start = r.trace.rfind('\n', at);
+        start = start == std::string::npos ? 0 : start + 1;
+        return std::stod(r.trace.substr(start, at - start));
+    };
+    double opened = timeOf("show \"pallo5.pit\""), message = timeOf("text 70 100 13 \"Level 0\"");
+    ASSERT_GE(opened, 0);
+    EXPECT_GE(message - opened, 2.0);
+    EXPECT_EQ(countLines(r.trace, "show \"pallo5.pit\""), 1);
+    EXPECT_FALSE(hasLine(r.trace, "text 143 173 0 \"00\""));
+    EXPECT_EQ(readRosterFile("pallo.nam").level[1], 1);
+}
+
 }  // namespace
