@@ -5,6 +5,7 @@
 #include "platform/sdl_host.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,6 +20,28 @@
 #include "platform/pc.h"
 
 volatile std::sig_atomic_t dumpRequested = 0;
+volatile std::sig_atomic_t stopRequested = 0;
+
+namespace {
+void onStopSignal(int sig) {
+    // The first signal asks the program to end at its next poll; a second
+    // one, when the program does not get there, ends it at once.
+    if (stopRequested) {
+        std::signal(sig, SIG_DFL);
+        std::raise(sig);
+        return;
+    }
+    stopRequested = 1;
+}
+}  // namespace
+
+void installStopHandlers() {
+    struct sigaction sa {};
+    sa.sa_handler = onStopSignal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = 0;  // no SA_RESTART: a sleep ends at the signal
+    for (int sig : {SIGTERM, SIGINT, SIGHUP}) sigaction(sig, &sa, nullptr);
+}
 
 namespace {
 
@@ -173,6 +196,13 @@ SdlHost::~SdlHost() {
 }
 
 bool SdlHost::open() {
+    // The host handles the stop signals itself (installStopHandlers), the
+    // desktop's screen saver may run while the game waits at its menu, and
+    // the sound server shows the game under its own name.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Pallomat PLUS");
+    SDL_SetHint(SDL_HINT_APP_NAME, "Pallomat PLUS");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr,
                      "pallomat: cannot open a window: %s\n"
@@ -207,11 +237,11 @@ bool SdlHost::open() {
     }
     window_ = SDL_CreateWindow("Pallomat PLUS", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (window_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
-    if (renderer_)
-        frameTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                          frameWidth, frameHeight);
-    if (!frameTexture_) {
+    // The graphics card scales the picture when it can; where it cannot
+    // (no GL, a remote display), SDL's software renderer does the same.
+    bool made =
+        window_ && (createRenderer(SDL_RENDERER_ACCELERATED) || createRenderer(SDL_RENDERER_SOFTWARE));
+    if (!made) {
         std::fprintf(stderr, "pallomat: cannot open a window: %s\n", SDL_GetError());
         close();
         return false;
@@ -254,15 +284,36 @@ bool SdlHost::open() {
     return true;
 }
 
-void SdlHost::close() {
-    if (audio_) SDL_CloseAudioDevice(audio_);
-    audio_ = 0;
+bool SdlHost::createRenderer(Uint32 flags) {
+    destroyRenderer();
+    renderer_ = SDL_CreateRenderer(window_, -1, flags);
+    if (renderer_)
+        frameTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                          frameWidth, frameHeight);
+    if (!frameTexture_) {
+        destroyRenderer();
+        return false;
+    }
+    SDL_RendererInfo info;
+    softwareRenderer_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+    contentDirty_ = redrawNeeded_ = true;
+    return true;
+}
+
+void SdlHost::destroyRenderer() {
     if (scaledTexture_) SDL_DestroyTexture(scaledTexture_);
     if (frameTexture_) SDL_DestroyTexture(frameTexture_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
-    if (window_) SDL_DestroyWindow(window_);
     scaledTexture_ = frameTexture_ = nullptr;
+    scaledFactor_ = 0;
     renderer_ = nullptr;
+}
+
+void SdlHost::close() {
+    if (audio_) SDL_CloseAudioDevice(audio_);
+    audio_ = 0;
+    destroyRenderer();
+    if (window_) SDL_DestroyWindow(window_);
     window_ = nullptr;
     if (SDL_WasInit(0)) SDL_Quit();
 }
@@ -285,25 +336,41 @@ int64_t SdlHost::nowMicros() {
     return duration_cast<microseconds>(steady_clock::now() - programStart).count();
 }
 
-void SdlHost::sleepMicros(int64_t us) {
-    if (us > 0) std::this_thread::sleep_for(std::chrono::microseconds(us));
+void SdlHost::sleepUntil(int64_t micros) {
+    int64_t now = nowMicros();
+    if (micros <= now) return;
+    // The events of the window wake the sleep; a stop signal wakes it too,
+    // or at the latest the next 20 ms step notices it.
+    int64_t ms = std::min<int64_t>((micros - now) / 1000, 20);
+    if (ms >= 1 && window_)
+        SDL_WaitEventTimeout(nullptr, int(ms));
+    else
+        std::this_thread::sleep_for(std::chrono::microseconds(std::min<int64_t>(micros - now, 1000)));
 }
 
 void SdlHost::waitUntil(int64_t micros) {
-    // Sleep in small steps so that input and the display keep moving.
+    // Time passes asleep; input that comes meanwhile is taken at once, and
+    // the display is kept up to date.
+    idleRun_ = 0;
     for (;;) {
         handleEvents();
         presentIfDue();
         int64_t now = nowMicros();
         if (now >= micros) return;
-        sleepMicros(std::min<int64_t>(micros - now, 2000));
+        sleepUntil(std::min(micros, nextDisplayDue(now)));
     }
 }
 
 void SdlHost::idle() {
     handleEvents();
     presentIfDue();
-    sleepMicros(1000);
+    // A poll that found nothing lets a millisecond pass, as on the headless
+    // host. When the polls have found nothing for a while the player is
+    // away or thinking: the host then sleeps up to 10 ms at a time, still
+    // woken at once by a key or the mouse.
+    int64_t now = nowMicros();
+    int64_t span = ++idleRun_ < 200 ? 1000 : 10000;
+    sleepUntil(std::min(now + span, nextDisplayDue(now)));
 }
 
 void SdlHost::timeOfDay(int& hours, int& minutes, int& seconds, int& hundredths) {
@@ -365,6 +432,9 @@ void SdlHost::handleEvents() {
     };
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+        if (e.type == SDL_KEYDOWN || e.type == SDL_TEXTINPUT || e.type == SDL_MOUSEMOTION ||
+            e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP)
+            idleRun_ = 0;
         if (e.type == SDL_TEXTINPUT) {
             pendingKeypadScan = 0;
             handleText(e.text.text);
@@ -386,8 +456,15 @@ void SdlHost::handleEvents() {
                 }
                 break;
             case SDL_RENDER_TARGETS_RESET:
+                contentDirty_ = redrawNeeded_ = true;
+                break;
             case SDL_RENDER_DEVICE_RESET:
-                contentDirty_ = true;
+                // The textures went with the device: make them anew.
+                if (!createRenderer(softwareRenderer_ ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED) &&
+                    !createRenderer(SDL_RENDERER_SOFTWARE)) {
+                    std::fprintf(stderr, "pallomat: the window's renderer was lost: %s\n", SDL_GetError());
+                    quitRequested_ = true;
+                }
                 break;
             case SDL_KEYDOWN: {
                 lastScan_ = pcScanCode(e.key.keysym.scancode);
@@ -433,16 +510,23 @@ void SdlHost::handleEvents() {
         }
     }
     // Closing the window or a stop signal ends the program here, at an
-    // input poll: no file is being written in between.
-    if (quitRequested_) throw ProgramExit{0};
+    // input poll or a wait: no file is being written in between, and the
+    // files of the game are never half written anyway.
+    if (stopRequested) quitRequested_ = true;
+    if (quitRequested_) {
+        log("quit");
+        throw ProgramExit{0};
+    }
 }
 
 void SdlHost::handleKeyDown(const SDL_KeyboardEvent& e) {
     SDL_Keycode sym = e.keysym.sym;
     Uint16 mod = e.keysym.mod;
-    bool ctrl = mod & KMOD_CTRL, shift = mod & KMOD_SHIFT;
-    // Left Alt only: AltGr types characters on many layouts.
-    bool alt = mod & KMOD_LALT;
+    bool shift = mod & KMOD_SHIFT;
+    // Left Alt only: AltGr types characters on many layouts (and comes as
+    // Ctrl with right Alt on some systems).
+    bool alt = (mod & KMOD_LALT) && !(mod & (KMOD_RALT | KMOD_MODE));
+    bool ctrl = (mod & KMOD_CTRL) && !(mod & (KMOD_RALT | KMOD_MODE));
     switch (sym) {
         case SDLK_RETURN:
         case SDLK_KP_ENTER:
@@ -454,16 +538,18 @@ void SdlHost::handleKeyDown(const SDL_KeyboardEvent& e) {
                 }
                 return;
             }
-            storeKey(ctrl ? 10 : 13, 0x1C);
+            // Alt with Enter is the host's; Ctrl+Enter is a line feed.
+            if (!alt) storeKey(ctrl ? 10 : 13, 0x1C);
             return;
         case SDLK_ESCAPE:
-            storeKey(27, 0x01);
+            if (!alt) storeKey(27, 0x01);
             return;
         case SDLK_BACKSPACE:
-            storeKey(ctrl ? 127 : 8, 0x0E);
+            if (!alt) storeKey(ctrl ? 127 : 8, 0x0E);
             return;
         case SDLK_TAB:
-            storeKey(shift ? 0 : 9, 0x0F);
+            // Ctrl+Tab and Alt+Tab have extended codes only.
+            if (!ctrl && !alt) storeKey(shift ? 0 : 9, 0x0F);
             return;
         default:
             break;
@@ -476,18 +562,59 @@ void SdlHost::handleKeyDown(const SDL_KeyboardEvent& e) {
     }
     for (const NavigationKey& k : navigationKeys)
         if (sym == k.sym) {
-            storeKey(0, ctrl ? k.ctrlScan : k.scan);
+            if (!alt) storeKey(0, ctrl ? k.ctrlScan : k.scan);
             return;
         }
-    // Ctrl with a letter gives the control character (Ctrl+A is 1); such
-    // keys bring no text of their own.
-    if (ctrl && !(mod & (KMOD_ALT | KMOD_MODE)) && sym >= SDLK_a && sym <= SDLK_z) {
-        storeKey(int(sym - SDLK_a) + 1, lastScan_);
-        return;
+    if (ctrl || alt) handleModifiedKey(sym, lastScan_, ctrl, alt);
+}
+
+bool SdlHost::handleModifiedKey(SDL_Keycode sym, int scan, bool ctrl, bool alt) {
+    // Such keys bring no text of their own (handleText drops it).
+    if (alt && !ctrl) {
+        // Alt with a letter: no character, the key's scan code. Alt with
+        // 1..9, 0, -, = on the top row: scan codes 78h..83h.
+        if (sym >= SDLK_a && sym <= SDLK_z && scan) {
+            storeKey(0, scan);
+            return true;
+        }
+        if (scan >= 0x02 && scan <= 0x0D) {
+            storeKey(0, scan - 0x02 + 0x78);
+            return true;
+        }
+        return false;
     }
+    if (!ctrl || alt) return false;
+    // Ctrl with a letter gives the control character (Ctrl+A is 1).
+    if (sym >= SDLK_a && sym <= SDLK_z) {
+        storeKey(int(sym - SDLK_a) + 1, scan);
+        return true;
+    }
+    // The other keys that have a Ctrl character, by the key's place.
+    static const struct {
+        uint8_t scan, ch;
+    } ctrlKeys[] = {
+        {0x03, 0x00},  // Ctrl+2: NUL
+        {0x07, 0x1E},  // Ctrl+6
+        {0x0C, 0x1F},  // Ctrl+-
+        {0x1A, 0x1B},  // Ctrl+[
+        {0x1B, 0x1D},  // Ctrl+]
+        {0x2B, 0x1C},  // Ctrl+backslash
+        {0x39, 0x20},  // Ctrl+Space: a space
+    };
+    for (const auto& k : ctrlKeys)
+        if (k.scan == scan) {
+            storeKey(k.ch, k.scan);
+            return true;
+        }
+    return false;
 }
 
 void SdlHost::handleText(const char* utf8) {
+    // With Ctrl or left Alt held (not AltGr) the key event made the stroke,
+    // or the combination gives none: the text that some systems still send
+    // for it is not typed.
+    SDL_Keymod mod = SDL_GetModState();
+    if (!(mod & (KMOD_RALT | KMOD_MODE)) && (mod & (KMOD_CTRL | KMOD_LALT))) return;
     // Every character typed, whatever the layout, in code page 437; those
     // the PC cannot show are left out.
     const unsigned char* p = reinterpret_cast<const unsigned char*>(utf8);
@@ -611,6 +738,24 @@ void SdlHost::presentIfDue() {
     if (contentDirty_) buildFrame(now);
     present();
     lastPresent_ = now;
+}
+
+int64_t SdlHost::nextDisplayDue(int64_t now) const {
+    // The start of the retrace after the given moment.
+    auto nextRetrace = [](int64_t t, int framesPerStep) {
+        int64_t k = (t * retraceHz / 1000000 / framesPerStep + 1) * framesPerStep;
+        return (k * 1000000 + retraceHz - 1) / retraceHz;
+    };
+    int64_t due = now + 1000000;
+    if (!renderer_) return due;
+    if (contentDirty_ || redrawNeeded_) due = std::min(due, nextRetrace(lastPresent_, 1));
+    if (displayMode == displayText) {
+        int first, last;
+        if (cursorLines(textCursorStart, textCursorEnd, first, last))
+            due = std::min(due, nextRetrace(now, 8));
+        if (textHasBlink_) due = std::min(due, nextRetrace(now, 16));
+    }
+    return due;
 }
 
 void SdlHost::buildFrame(int64_t now) {

@@ -55,22 +55,35 @@ private:
     void handleKeyDown(const SDL_KeyboardEvent& e);
     void handleText(const char* utf8);
     void handleMouseMotion(int wx, int wy);
+    // Alt and Ctrl with a key of the main block, as the BIOS codes them;
+    // false when the combination gives no stroke of its own.
+    bool handleModifiedKey(SDL_Keycode sym, int scan, bool ctrl, bool alt);
     void storeKey(int ch, int scan);
     // Presents a frame when something changed and a retrace has passed
     // since the last one.
     void presentIfDue();
     void buildFrame(int64_t now);
     void present();
+    // The moment by which the display next needs the host (a frame held
+    // back to the next retrace, a blinking cursor); far ahead when nothing
+    // is due.
+    int64_t nextDisplayDue(int64_t now) const;
+    // Sleeps until the moment, or until a window, keyboard or mouse event
+    // or a stop signal arrives, whichever comes first.
+    void sleepUntil(int64_t micros);
+    // Creates the renderer and the frame texture (flags as SDL takes them).
+    bool createRenderer(Uint32 flags);
+    void destroyRenderer();
     // The picture's place in the renderer's output, 4:3 and centred.
     SDL_Rect pictureRect() const;
     void updateSystemCursor(int wx, int wy);
-    void sleepMicros(int64_t us);
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* frameTexture_ = nullptr;   // 640 x 400, nearest-neighbour
     SDL_Texture* scaledTexture_ = nullptr;  // whole multiple of the frame, smoothed on the way out
     int scaledFactor_ = 0;
+    bool softwareRenderer_ = false;
     SDL_AudioDeviceID audio_ = 0;
     int audioRate_ = 0;
     std::atomic<int> speakerHz_{0};
@@ -80,8 +93,8 @@ private:
     bool contentDirty_ = true;  // what the PC shows changed
     bool redrawNeeded_ = true;  // the window needs the last frame again
     int64_t lastPresent_ = -1000000;
-    int64_t startTicks_ = 0;
-    uint64_t perfFrequency_ = 1;
+    // Polls in a row that found nothing: the game waits for the player.
+    int idleRun_ = 0;
 
     // What the last frame showed of the things that change without a
     // displayChanged() call.
@@ -108,3 +121,8 @@ private:
 // Set by SIGUSR1 when PALLO_DUMP names a file: the host writes the dump at
 // its next poll.
 extern volatile std::sig_atomic_t dumpRequested;
+// Set by SIGTERM, SIGINT and SIGHUP: the program ends at its next poll.
+extern volatile std::sig_atomic_t stopRequested;
+// Installs the handlers that set stopRequested; a second signal of them
+// ends the program at once (files being written keep their old content).
+void installStopHandlers();

@@ -12,6 +12,10 @@ void requestDump(int) { dumpRequested = 1; }
 }  // namespace
 
 int main(int, char**) {
+    // Like the DOS original, the game works in the current directory: its
+    // pictures, levels, roster and best list are there (play.sh starts it
+    // in the player's game folder).
+    installStopHandlers();
     static SdlHost sdl;
     setHost(&sdl);
     resetMachine();
