@@ -1,0 +1,692 @@
+// The level solver: A* over push states with the figure's area folded into
+// one representative cell.
+#include "level/solver.h"
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <vector>
+
+namespace {
+
+constexpr int dirCount = 4;
+// up, down, left, right; the opposite of d is d ^ 1.
+constexpr int dirCol[dirCount] = {0, 0, -1, 1};
+constexpr int dirRow[dirCount] = {-1, 1, 0, 0};
+constexpr char dirLetter[dirCount] = {'u', 'd', 'l', 'r'};
+constexpr uint16_t farAway = 0xFFFF;
+constexpr uint16_t deadState = 0xFFFF;
+constexpr int noMatch = 1 << 20;
+
+struct Entry {
+    uint32_t state;
+    uint16_t g;
+};
+
+using Clock = std::chrono::steady_clock;
+
+// The board reduced to the cells the figure and the boxes can ever use,
+// with everything that does not change during a search.
+struct Board {
+    int cells = 0;
+    std::vector<int16_t> cellCol, cellRow;
+    std::vector<std::array<int16_t, dirCount>> next;  // neighbour cell or -1
+    std::vector<uint8_t> boxCanEnter;                  // block code 0 (or a box at the start)
+    std::vector<uint8_t> isGoal;
+    std::vector<uint8_t> live;                         // a box here can still reach a goal
+    std::vector<int16_t> goals;
+    std::vector<std::vector<uint16_t>> goalDistance;   // [goal][cell] pushes on an empty board
+    std::vector<int16_t> startBoxes;                   // sorted
+    int startCell = -1;
+};
+
+// Sets up the board; false with a message (and the status) when the level
+// cannot be searched at all.
+bool buildBoard(const LevelGrid& grid, Board& b, SolveStatus& status, std::string& message) {
+    int startCol = -1, startRow = -1;
+    for (int r = 0; r < boardRows; ++r) {
+        for (int c = 0; c < boardColumns; ++c) {
+            if (grid.floorLayer[c][r] == floorStart) {
+                startCol = c;
+                startRow = r;
+            }
+        }
+    }
+    if (startCol < 0) {
+        status = SolveStatus::invalid;
+        message = "the level has no start";
+        return false;
+    }
+    int16_t startBlock = grid.blockLayer[startCol][startRow];
+    if (startBlock == blockWall || startBlock == blockBox) {
+        status = SolveStatus::invalid;
+        message = "the start lies under a wall or a box";
+        return false;
+    }
+
+    // Every cell the figure or a box can ever occupy lies in the area that
+    // is connected to the start through cells other than walls.
+    int id[boardColumns][boardRows];
+    for (auto& col : id)
+        for (int& v : col) v = -1;
+    std::vector<int> queue;
+    id[startCol][startRow] = 0;
+    queue.push_back(startCol * boardRows + startRow);
+    for (size_t head = 0; head < queue.size(); ++head) {
+        int c0 = queue[head] / boardRows, r0 = queue[head] % boardRows;
+        for (int d = 0; d < dirCount; ++d) {
+            int c = c0 + dirCol[d], r = r0 + dirRow[d];
+            if (c < 0 || c >= boardColumns || r < 0 || r >= boardRows) continue;
+            if (id[c][r] >= 0 || grid.blockLayer[c][r] == blockWall) continue;
+            id[c][r] = static_cast<int>(queue.size());
+            queue.push_back(c * boardRows + r);
+        }
+    }
+    // Cell numbers in row by row order, so that the representative of an
+    // area (its smallest number) is its top left cell.
+    std::sort(queue.begin(), queue.end(), [](int a, int b) {
+        int ra = a % boardRows, rb = b % boardRows;
+        return ra != rb ? ra < rb : a / boardRows < b / boardRows;
+    });
+    b.cells = static_cast<int>(queue.size());
+    for (int i = 0; i < b.cells; ++i) id[queue[i] / boardRows][queue[i] % boardRows] = i;
+    b.cellCol.resize(b.cells);
+    b.cellRow.resize(b.cells);
+    b.next.resize(b.cells);
+    b.boxCanEnter.assign(b.cells, 0);
+    b.isGoal.assign(b.cells, 0);
+    int storedElsewhere = 0, boxesElsewhere = 0;
+    for (int c = 0; c < boardColumns; ++c) {
+        for (int r = 0; r < boardRows; ++r) {
+            int16_t block = grid.blockLayer[c][r];
+            bool stored = grid.floorLayer[c][r] == floorStorage;
+            int i = id[c][r];
+            if (i < 0) {
+                if (block == blockBox) {
+                    ++boxesElsewhere;
+                    storedElsewhere += stored;
+                }
+                continue;
+            }
+            b.cellCol[i] = static_cast<int16_t>(c);
+            b.cellRow[i] = static_cast<int16_t>(r);
+            for (int d = 0; d < dirCount; ++d) {
+                int nc = c + dirCol[d], nr = r + dirRow[d];
+                bool on = nc >= 0 && nc < boardColumns && nr >= 0 && nr < boardRows;
+                b.next[i][d] = static_cast<int16_t>(on ? id[nc][nr] : -1);
+            }
+            b.boxCanEnter[i] = block == blockEmpty || block == blockBox;
+            b.isGoal[i] = stored && b.boxCanEnter[i];
+            if (b.isGoal[i]) b.goals.push_back(static_cast<int16_t>(i));
+            if (block == blockBox) b.startBoxes.push_back(static_cast<int16_t>(i));
+        }
+    }
+    std::sort(b.startBoxes.begin(), b.startBoxes.end());
+    b.startCell = id[startCol][startRow];
+    if (boxesElsewhere > storedElsewhere) {
+        status = SolveStatus::unsolvable;
+        message = "a box the figure can never reach stands off a storage place";
+        return false;
+    }
+    if (b.startBoxes.size() > b.goals.size()) {
+        status = SolveStatus::unsolvable;
+        message = "more boxes than storage places a box can reach";
+        return false;
+    }
+
+    // Pushes from every cell to every goal on an empty board, found by
+    // pulling a box away from the goal: the box goes from x to y = x + d
+    // while the figure steps from y to y + d.
+    b.goalDistance.assign(b.goals.size(), std::vector<uint16_t>(b.cells, farAway));
+    b.live.assign(b.cells, 0);
+    std::vector<int> pulls;
+    for (size_t g = 0; g < b.goals.size(); ++g) {
+        std::vector<uint16_t>& dist = b.goalDistance[g];
+        pulls.assign(1, b.goals[g]);
+        dist[b.goals[g]] = 0;
+        for (size_t head = 0; head < pulls.size(); ++head) {
+            int x = pulls[head];
+            for (int d = 0; d < dirCount; ++d) {
+                int y = b.next[x][d];
+                if (y < 0 || !b.boxCanEnter[y] || dist[y] != farAway) continue;
+                if (b.next[y][d] < 0) continue;
+                dist[y] = static_cast<uint16_t>(dist[x] + 1);
+                pulls.push_back(y);
+            }
+        }
+        for (int i = 0; i < b.cells; ++i) b.live[i] |= dist[i] != farAway;
+    }
+    return true;
+}
+
+// The cheapest assignment of boxes (rows) to goals (columns), each pair
+// costing the box's pushes to that goal on an empty board; noMatch or more
+// when some box can be given no goal of its own.
+class Matcher {
+public:
+    void setup(int rows, int cols) {
+        n_ = rows;
+        m_ = cols;
+        cost_.assign((rows + 1) * (cols + 1), 0);
+        u_.assign(rows + 1, 0);
+        v_.assign(cols + 1, 0);
+        p_.assign(cols + 1, 0);
+        way_.assign(cols + 1, 0);
+        minv_.assign(cols + 1, 0);
+        used_.assign(cols + 1, 0);
+    }
+    int& cost(int row, int col) { return cost_[(row + 1) * (m_ + 1) + col + 1]; }
+    int solve() {
+        std::fill(u_.begin(), u_.end(), 0);
+        std::fill(v_.begin(), v_.end(), 0);
+        std::fill(p_.begin(), p_.end(), 0);
+        for (int i = 1; i <= n_; ++i) {
+            p_[0] = i;
+            int j0 = 0;
+            std::fill(minv_.begin(), minv_.end(), inf);
+            std::fill(used_.begin(), used_.end(), 0);
+            do {
+                used_[j0] = 1;
+                int i0 = p_[j0], delta = inf, j1 = 0;
+                for (int j = 1; j <= m_; ++j) {
+                    if (used_[j]) continue;
+                    int cur = cost_[i0 * (m_ + 1) + j] - u_[i0] - v_[j];
+                    if (cur < minv_[j]) {
+                        minv_[j] = cur;
+                        way_[j] = j0;
+                    }
+                    if (minv_[j] < delta) {
+                        delta = minv_[j];
+                        j1 = j;
+                    }
+                }
+                for (int j = 0; j <= m_; ++j) {
+                    if (used_[j]) {
+                        u_[p_[j]] += delta;
+                        v_[j] -= delta;
+                    } else {
+                        minv_[j] -= delta;
+                    }
+                }
+                j0 = j1;
+            } while (p_[j0] != 0);
+            do {
+                int j1 = way_[j0];
+                p_[j0] = p_[j1];
+                j0 = j1;
+            } while (j0);
+        }
+        int total = 0;
+        for (int j = 1; j <= m_; ++j) {
+            if (p_[j]) total += cost_[p_[j] * (m_ + 1) + j];
+        }
+        return total;
+    }
+
+private:
+    static constexpr int inf = 1 << 29;
+    int n_ = 0, m_ = 0;
+    std::vector<int> cost_, u_, v_, p_, way_, minv_;
+    std::vector<uint8_t> used_;
+};
+
+class Search {
+public:
+    Search(const Board& board, const SolverLimits& limits, Clock::time_point deadline)
+        : b_(board), limits_(limits), deadline_(deadline) {
+        k_ = static_cast<int>(b_.startBoxes.size());
+        keyLen_ = k_ + 1;
+        boxAt_.assign(b_.cells, 0);
+        seen_.assign(b_.cells, 0);
+        queue_.resize(b_.cells);
+        matcher_.setup(k_, static_cast<int>(b_.goals.size()));
+        table_.assign(1 << 16, 0);
+    }
+
+    // Runs the search; weight 1 finds the fewest pushes, a greater weight
+    // trusts the lower bound more and finds some solution sooner.
+    // Returns the goal state, or -1.
+    int64_t run(int weight, bool& exhausted) {
+        weight_ = weight;
+        exhausted = false;
+        std::vector<uint16_t> key(keyLen_);
+        for (int i = 0; i < k_; ++i) key[i] = static_cast<uint16_t>(b_.startBoxes[i]);
+        for (int i = 0; i < k_; ++i) boxAt_[key[i]] = 1;
+        key[k_] = static_cast<uint16_t>(areaRepresentative(b_.startCell));
+        int h = lowerBound(key.data());
+        for (int i = 0; i < k_; ++i) boxAt_[key[i]] = 0;
+        if (h >= noMatch) {
+            exhausted = true;
+            return -1;
+        }
+        uint32_t root = insert(key.data(), hashKey(key.data()), 0xFFFFFFFFu, 0, static_cast<uint16_t>(h), 0);
+        enqueue(root, 0);
+
+        std::vector<uint16_t> child(keyLen_);
+        int64_t expanded = 0;
+        while (true) {
+            Entry e;
+            if (!popBest(e)) {
+                exhausted = true;
+                return -1;
+            }
+            if (closed_[e.state] || g_[e.state] != e.g) continue;
+            closed_[e.state] = 1;
+            if (h_[e.state] == 0) return e.state;
+            if ((++expanded & 255) == 0 && Clock::now() > deadline_) return -1;
+            if (!expand(e.state, child)) return -1;
+        }
+    }
+
+    int64_t stateCount() const { return static_cast<int64_t>(g_.size()); }
+
+    // The pushes from the start to a state, as (box cell, direction), in order.
+    std::vector<std::pair<int, int>> pushesTo(int64_t state) const {
+        std::vector<std::pair<int, int>> out;
+        for (uint32_t s = static_cast<uint32_t>(state); parent_[s] != 0xFFFFFFFFu; s = parent_[s])
+            out.push_back({push_[s] >> 2, push_[s] & 3});
+        std::reverse(out.begin(), out.end());
+        return out;
+    }
+
+private:
+    const Board& b_;
+    const SolverLimits& limits_;
+    Clock::time_point deadline_;
+    int k_ = 0, keyLen_ = 1, weight_ = 1;
+
+    std::vector<uint16_t> keys_;
+    std::vector<uint32_t> hash_, parent_;
+    std::vector<uint16_t> g_, h_, push_;
+    std::vector<uint8_t> closed_;
+    std::vector<uint32_t> table_;  // state + 1, 0 for an empty slot
+
+    std::vector<std::vector<Entry>> buckets_;
+    size_t lowest_ = 0;
+
+    std::vector<uint8_t> boxAt_;
+    std::vector<uint32_t> seen_;
+    uint32_t stamp_ = 0;
+    std::vector<int16_t> queue_;
+    std::vector<int16_t> frozenChain_;
+    std::vector<uint8_t> solid_;
+    Matcher matcher_;
+
+    uint32_t hashKey(const uint16_t* key) const {
+        uint64_t h = 0x9E3779B97F4A7C15ull;
+        for (int i = 0; i < keyLen_; ++i) {
+            h ^= key[i];
+            h *= 0xFF51AFD7ED558CCDull;
+            h ^= h >> 29;
+        }
+        return static_cast<uint32_t>(h ^ (h >> 32));
+    }
+
+    int64_t find(const uint16_t* key, uint32_t hash) const {
+        size_t mask = table_.size() - 1;
+        for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+            uint32_t v = table_[slot];
+            if (v == 0) return -1;
+            uint32_t s = v - 1;
+            if (hash_[s] == hash && std::equal(key, key + keyLen_, &keys_[size_t(s) * keyLen_])) return s;
+        }
+    }
+
+    void place(uint32_t s) {
+        size_t mask = table_.size() - 1;
+        size_t slot = hash_[s] & mask;
+        while (table_[slot]) slot = (slot + 1) & mask;
+        table_[slot] = s + 1;
+    }
+
+    uint32_t insert(const uint16_t* key, uint32_t hash, uint32_t parent, uint16_t g, uint16_t h, uint16_t push) {
+        uint32_t s = static_cast<uint32_t>(g_.size());
+        keys_.insert(keys_.end(), key, key + keyLen_);
+        hash_.push_back(hash);
+        parent_.push_back(parent);
+        g_.push_back(g);
+        h_.push_back(h);
+        push_.push_back(push);
+        closed_.push_back(0);
+        if (g_.size() * 2 > table_.size()) {
+            std::fill(table_.begin(), table_.end(), 0);
+            table_.resize(table_.size() * 2);
+            for (uint32_t t = 0; t < g_.size(); ++t) place(t);
+        } else {
+            place(s);
+        }
+        return s;
+    }
+
+    void enqueue(uint32_t s, uint16_t g) {
+        size_t f = size_t(g) + size_t(weight_) * h_[s];
+        if (f >= buckets_.size()) buckets_.resize(f + 1);
+        buckets_[f].push_back({s, g});
+        lowest_ = std::min(lowest_, f);
+    }
+
+    bool popBest(Entry& e) {
+        while (lowest_ < buckets_.size() && buckets_[lowest_].empty()) ++lowest_;
+        if (lowest_ >= buckets_.size()) return false;
+        e = buckets_[lowest_].back();
+        buckets_[lowest_].pop_back();
+        return true;
+    }
+
+    // Marks the figure's area from cell start (boxes in boxAt_) with a new
+    // stamp; returns its smallest cell.
+    int areaRepresentative(int start) {
+        ++stamp_;
+        int head = 0, tail = 0, best = start;
+        queue_[tail++] = static_cast<int16_t>(start);
+        seen_[start] = stamp_;
+        while (head < tail) {
+            int x = queue_[head++];
+            if (x < best) best = x;
+            for (int d = 0; d < dirCount; ++d) {
+                int y = b_.next[x][d];
+                if (y < 0 || seen_[y] == stamp_ || boxAt_[y]) continue;
+                seen_[y] = stamp_;
+                queue_[tail++] = static_cast<int16_t>(y);
+            }
+        }
+        return best;
+    }
+
+    int lowerBound(const uint16_t* boxes) {
+        int goals = static_cast<int>(b_.goals.size());
+        for (int i = 0; i < k_; ++i) {
+            for (int j = 0; j < goals; ++j) {
+                uint16_t dist = b_.goalDistance[j][boxes[i]];
+                matcher_.cost(i, j) = dist == farAway ? noMatch : dist;
+            }
+        }
+        return matcher_.solve();
+    }
+
+    // A box that can never move again along one axis: a wall on either
+    // side, no usable square on either side, or a neighbouring box that is
+    // itself frozen (this box counting as a wall meanwhile).
+    bool axisBlocked(int x, int d) {
+        int a = b_.next[x][d], c = b_.next[x][d ^ 1];
+        if (a < 0 || c < 0 || solid_[a] || solid_[c]) return true;
+        bool aUsable = b_.boxCanEnter[a] && b_.live[a];
+        bool cUsable = b_.boxCanEnter[c] && b_.live[c];
+        if (!aUsable && !cUsable) return true;
+        if (boxAt_[a] && frozen(a)) return true;
+        if (boxAt_[c] && frozen(c)) return true;
+        return false;
+    }
+
+    bool frozen(int x) {
+        size_t mark = frozenChain_.size();
+        solid_[x] = 1;
+        bool result = axisBlocked(x, 2) && axisBlocked(x, 0);
+        solid_[x] = 0;
+        if (result) {
+            frozenChain_.push_back(static_cast<int16_t>(x));
+        } else {
+            frozenChain_.resize(mark);
+        }
+        return result;
+    }
+
+    // True when the box just pushed to x is frozen together with a box that
+    // stands off a goal.
+    bool freezeDeadlock(int x) {
+        if (solid_.empty()) solid_.assign(b_.cells, 0);
+        frozenChain_.clear();
+        if (!frozen(x)) return false;
+        for (int16_t y : frozenChain_) {
+            if (!b_.isGoal[y]) return true;
+        }
+        return false;
+    }
+
+    bool expand(uint32_t s, std::vector<uint16_t>& child) {
+        const uint16_t* key = &keys_[size_t(s) * keyLen_];
+        std::vector<uint16_t>& cur = current_;
+        cur.assign(key, key + keyLen_);
+        for (int i = 0; i < k_; ++i) boxAt_[cur[i]] = 1;
+        areaRepresentative(cur[k_]);
+        uint32_t reach = stamp_;
+        bool ok = true;
+        for (int i = 0; i < k_ && ok; ++i) {
+            int box = cur[i];
+            for (int d = 0; d < dirCount; ++d) {
+                int to = b_.next[box][d], from = b_.next[box][d ^ 1];
+                if (to < 0 || from < 0 || seen_[from] != reach) continue;
+                if (!b_.boxCanEnter[to] || boxAt_[to] || !b_.live[to]) continue;
+                uint16_t g = static_cast<uint16_t>(g_[s] + 1);
+                // The child: the box moved and the list kept sorted.
+                int j = i;
+                child.assign(cur.begin(), cur.end());
+                child[j] = static_cast<uint16_t>(to);
+                while (j > 0 && child[j - 1] > child[j]) std::swap(child[j - 1], child[j]), --j;
+                while (j + 1 < k_ && child[j + 1] < child[j]) std::swap(child[j + 1], child[j]), ++j;
+                boxAt_[box] = 0;
+                boxAt_[to] = 1;
+                child[k_] = static_cast<uint16_t>(childArea(box));
+                uint32_t hash = hashKey(child.data());
+                int64_t found = find(child.data(), hash);
+                uint16_t pushCode = static_cast<uint16_t>((box << 2) | d);
+                if (found >= 0) {
+                    uint32_t f = static_cast<uint32_t>(found);
+                    if (h_[f] != deadState && !closed_[f] && g < g_[f]) {
+                        g_[f] = g;
+                        parent_[f] = s;
+                        push_[f] = pushCode;
+                        enqueue(f, g);
+                    }
+                } else if (static_cast<int64_t>(g_.size()) >= limits_.maxStates) {
+                    ok = false;
+                } else {
+                    uint16_t h = deadState;
+                    if (!freezeDeadlock(to)) {
+                        int bound = lowerBound(child.data());
+                        if (bound < noMatch) h = static_cast<uint16_t>(bound);
+                    }
+                    uint32_t t = insert(child.data(), hash, s, g, h, pushCode);
+                    if (h != deadState) enqueue(t, g);
+                }
+                boxAt_[to] = 0;
+                boxAt_[box] = 1;
+                if (!ok) break;
+            }
+        }
+        for (int i = 0; i < k_; ++i) boxAt_[cur[i]] = 0;
+        return ok;
+    }
+
+    // The smallest cell of the figure's area after a push that left the
+    // figure at start. The flood has marks of its own, so the parent's area
+    // stays marked while its pushes are tried.
+    int childArea(int start) {
+        if (childSeen_.empty()) childSeen_.assign(b_.cells, 0);
+        ++childStamp_;
+        int head = 0, tail = 0, best = start;
+        queue_[tail++] = static_cast<int16_t>(start);
+        childSeen_[start] = childStamp_;
+        while (head < tail) {
+            int x = queue_[head++];
+            if (x < best) best = x;
+            for (int d = 0; d < dirCount; ++d) {
+                int y = b_.next[x][d];
+                if (y < 0 || childSeen_[y] == childStamp_ || boxAt_[y]) continue;
+                childSeen_[y] = childStamp_;
+                queue_[tail++] = static_cast<int16_t>(y);
+            }
+        }
+        return best;
+    }
+    std::vector<uint32_t> childSeen_;
+    uint32_t childStamp_ = 0;
+    std::vector<uint16_t> current_;
+};
+
+// The walk from the figure's cell to target around the boxes, appended in
+// lower-case letters; false when there is none.
+bool appendWalk(const Board& b, const std::vector<uint8_t>& boxAt, int from, int target, std::string& out) {
+    if (from == target) return true;
+    std::vector<int> cameBy(b.cells, -1);
+    std::vector<int> queue{from};
+    cameBy[from] = dirCount;
+    for (size_t head = 0; head < queue.size(); ++head) {
+        int x = queue[head];
+        if (x == target) break;
+        for (int d = 0; d < dirCount; ++d) {
+            int y = b.next[x][d];
+            if (y < 0 || cameBy[y] >= 0 || boxAt[y]) continue;
+            cameBy[y] = d;
+            queue.push_back(y);
+        }
+    }
+    if (cameBy[target] < 0) return false;
+    std::string path;
+    for (int x = target; x != from; x = b.next[x][cameBy[x] ^ 1]) path += dirLetter[cameBy[x]];
+    out.append(path.rbegin(), path.rend());
+    return true;
+}
+
+bool writeSolution(const Board& b, const std::vector<std::pair<int, int>>& pushes, std::string& out) {
+    std::vector<uint8_t> boxAt(b.cells, 0);
+    for (int16_t x : b.startBoxes) boxAt[x] = 1;
+    int figure = b.startCell;
+    for (auto [box, d] : pushes) {
+        if (!appendWalk(b, boxAt, figure, b.next[box][d ^ 1], out)) return false;
+        out += static_cast<char>(dirLetter[d] - 'a' + 'A');
+        boxAt[box] = 0;
+        boxAt[b.next[box][d]] = 1;
+        figure = box;
+    }
+    return true;
+}
+
+}  // namespace
+
+const char* solveStatusText(SolveStatus status) {
+    switch (status) {
+        case SolveStatus::minimal: return "minimal";
+        case SolveStatus::bestFound: return "best found";
+        case SolveStatus::notSolved: return "not solved within limit";
+        case SolveStatus::unsolvable: return "unsolvable";
+        case SolveStatus::invalid: return "invalid";
+    }
+    return "?";
+}
+
+SolveResult solveLevel(const LevelGrid& grid, const SolverLimits& limits) {
+    SolveResult result;
+    Clock::time_point started = Clock::now();
+    auto seconds = [&] { return std::chrono::duration<double>(Clock::now() - started).count(); };
+    Board board;
+    if (!buildBoard(grid, board, result.status, result.message)) {
+        result.seconds = seconds();
+        return result;
+    }
+    auto deadline = started + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(limits.maxSeconds));
+
+    bool exhausted = false;
+    int64_t goal;
+    {
+        Search search(board, limits, deadline);
+        goal = search.run(1, exhausted);
+        result.states = search.stateCount();
+        if (goal >= 0) {
+            std::vector<std::pair<int, int>> pushes = search.pushesTo(goal);
+            writeSolution(board, pushes, result.solution);
+            result.pushes = static_cast<int>(pushes.size());
+            result.status = SolveStatus::minimal;
+        } else if (exhausted) {
+            result.status = SolveStatus::unsolvable;
+            result.message = "no sequence of pushes puts every box on a storage place";
+        }
+    }
+    if (goal < 0 && !exhausted) {
+        // Out of the limit: a second search with half the limit again that
+        // leans on the lower bound finds a solution, not proven shortest.
+        SolverLimits rest = limits;
+        rest.maxStates = limits.maxStates / 2;
+        Search search(board, rest, Clock::now() + (deadline - started) / 2);
+        goal = search.run(4, exhausted);
+        result.states += search.stateCount();
+        if (goal >= 0) {
+            std::vector<std::pair<int, int>> pushes = search.pushesTo(goal);
+            writeSolution(board, pushes, result.solution);
+            result.pushes = static_cast<int>(pushes.size());
+            result.status = SolveStatus::bestFound;
+        } else {
+            result.status = SolveStatus::notSolved;
+        }
+    }
+    result.seconds = seconds();
+    return result;
+}
+
+bool replaySolution(const LevelGrid& grid, const std::string& solution, int& pushes, std::string& error) {
+    LevelGrid g = grid;
+    pushes = 0;
+    int fc = -1, fr = -1;
+    for (int r = 0; r < boardRows; ++r) {
+        for (int c = 0; c < boardColumns; ++c) {
+            if (g.floorLayer[c][r] == floorStart) {
+                fc = c;
+                fr = r;
+            }
+        }
+    }
+    if (fc < 0) {
+        error = "the level has no start";
+        return false;
+    }
+    auto onBoard = [](int c, int r) { return c >= 0 && c < boardColumns && r >= 0 && r < boardRows; };
+    for (size_t i = 0; i < solution.size(); ++i) {
+        char ch = solution[i];
+        char lower = static_cast<char>(ch | 0x20);
+        const char* at = std::find(dirLetter, dirLetter + dirCount, lower);
+        std::string step = "step " + std::to_string(i + 1) + " '" + ch + "'";
+        if (at == dirLetter + dirCount) {
+            error = step + " is no direction";
+            return false;
+        }
+        int d = static_cast<int>(at - dirLetter);
+        bool isPush = ch != lower;
+        int tc = fc + dirCol[d], tr = fr + dirRow[d];
+        if (!onBoard(tc, tr) || g.blockLayer[tc][tr] == blockWall) {
+            error = step + " runs into a wall or off the board";
+            return false;
+        }
+        if (g.blockLayer[tc][tr] == blockBox) {
+            int bc = tc + dirCol[d], br = tr + dirRow[d];
+            if (!onBoard(bc, br) || g.blockLayer[bc][br] != blockEmpty) {
+                error = step + " pushes a box that cannot move";
+                return false;
+            }
+            if (!isPush) {
+                error = step + " pushes a box but is written in lower case";
+                return false;
+            }
+            g.blockLayer[tc][tr] = blockEmpty;
+            g.blockLayer[bc][br] = blockBox;
+            ++pushes;
+        } else if (isPush) {
+            error = step + " is written as a push but moves no box";
+            return false;
+        }
+        fc = tc;
+        fr = tr;
+    }
+    int boxes = 0, stored = 0;
+    for (int c = 0; c < boardColumns; ++c) {
+        for (int r = 0; r < boardRows; ++r) {
+            if (g.blockLayer[c][r] != blockBox) continue;
+            ++boxes;
+            stored += g.floorLayer[c][r] == floorStorage;
+        }
+    }
+    if (stored < boxes) {
+        error = "after the last step " + std::to_string(boxes - stored) + " boxes stand off storage places";
+        return false;
+    }
+    return true;
+}
