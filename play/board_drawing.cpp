@@ -170,8 +170,14 @@ int moveBox(int oc, int orow, int nc, int nr) {
     // Erase the box at its old cell.
     if (saved) putImage(originX(oc), originY(orow), boxList[i].background, copyPut);
     // Erase the neighbours of the new cell as well (left, right, below,
-    // above), so that the area saved there holds neither of them.
-    const int around[4][2] = {{nc - 1, nr}, {nc + 1, nr}, {nc, nr + 1}, {nc, nr - 1}};
+    // above), so that the area saved there holds none of them. The box
+    // image reaches into the cells right and below and the saved area
+    // covers part of them, so a diagonal neighbour would end up in the area
+    // too: once that neighbour has been pushed away, putting the area back
+    // would bring a piece of it back as a ghost. The four diagonal cells
+    // are therefore erased as well; the band below draws all eight again.
+    const int around[8][2] = {{nc - 1, nr},     {nc + 1, nr},     {nc, nr + 1},     {nc, nr - 1},
+                              {nc - 1, nr - 1}, {nc + 1, nr - 1}, {nc - 1, nr + 1}, {nc + 1, nr + 1}};
     for (const auto& n : around)
         if (boxAt(n[0], n[1])) eraseBoxEntry(findBox(n[0], n[1]));
     if (saved) {

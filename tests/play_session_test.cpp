@@ -1,0 +1,257 @@
+// Play sessions run in-process on the headless host, with sprites and
+// pictures of the test's own making: what the board drawing leaves on the
+// screen after pushes, undo and the screen rebuilds, and the play state.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "level/level_grid.h"
+#include "level/sprites.h"
+#include "platform/graph.h"
+#include "platform/headless_host.h"
+#include "platform/pc.h"
+#include "play/board_drawing.h"
+#include "play/play_rules.h"
+#include "play/play_state.h"
+#include "records/cipher.h"
+#include "records/roster.h"
+#include "records/topten.h"
+#include "shell/globals.h"
+#include "support/test_support.h"
+
+namespace {
+
+// Colours of the test's sprites.
+constexpr uint8_t boxColour = 40, boxShade = 41, figureColour = 50, figureLeftColour = 51,
+                  figureRightColour = 52, wallColour = 60, wallShade = 61, placeColour = 70, markColour = 71;
+
+// An image buffer of w x h pixels, each given by f(x, y) (0 is transparent
+// in put mode 8), padded to the block length.
+std::vector<uint8_t> image(int w, int h, size_t length, uint8_t (*f)(int, int)) {
+    std::vector<uint8_t> b(length, 0);
+    b[0] = uint8_t(w - 1), b[1] = uint8_t((w - 1) >> 8), b[2] = uint8_t(h - 1), b[3] = uint8_t((h - 1) >> 8);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) b[4 + size_t(y) * w + x] = f(x, y);
+    return b;
+}
+
+// Sprites in the spirit of the game's own: the box, the figure and the
+// wall fill their cell and throw a shade into the cells right and below,
+// so that the saved areas and the repairs are put to work. The box has a
+// window through which the floor shows.
+uint8_t boxPixel(int x, int y) {
+    if (x < 16 && y < 12) return (x >= 6 && x < 10 && y >= 4 && y < 8) ? 0 : boxColour;
+    return (x < 20 && y < 15) ? boxShade : 0;
+}
+uint8_t boxPatchPixel(int x, int y) { return boxPixel(x + 4, y); }
+uint8_t wallPixel(int x, int y) {
+    return (x < 16 && y < 12) ? wallColour : (x < 19 && y < 14) ? wallShade : 0;
+}
+uint8_t wallPatchPixel(int, int) { return wallColour; }
+uint8_t placePixel(int x, int y) {
+    return (x == 1 || x == 14 || y == 1 || y == 10) && x < 16 && y < 12 ? placeColour : 0;
+}
+uint8_t markPixel(int x, int y) { return (x >= 2 && x < 6 && y >= 2 && y < 6) ? markColour : 0; }
+template <uint8_t C>
+uint8_t figurePixel(int x, int y) {
+    if (x < 16 && y < 12) return (x == 0 || y == 0) ? 0 : C;
+    return (x < 21 && y < 16) ? C + 3 : 0;
+}
+
+std::vector<std::vector<uint8_t>> spriteStore;
+
+void installSprites() {
+    spriteStore.clear();
+    auto slot = [](uint8_t*& s, std::vector<uint8_t> b) {
+        spriteStore.push_back(std::move(b));
+        s = spriteStore.back().data();
+    };
+    spriteStore.reserve(spriteCount);
+    slot(sprBox, image(24, 16, 390, boxPixel));
+    slot(sprBoxPatch, image(12, 12, 150, boxPatchPixel));
+    slot(sprWall, image(24, 16, 390, wallPixel));
+    slot(sprWallPatch, image(16, 11, 182, wallPatchPixel));
+    slot(sprPlace, image(16, 12, 342, placePixel));
+    slot(sprPlaceMark, image(8, 8, 270, markPixel));
+    slot(sprFigureFront, image(24, 18, 438, figurePixel<figureColour>));
+    slot(sprFigureLeft, image(24, 16, 390, figurePixel<figureLeftColour>));
+    slot(sprFigureRight, image(24, 16, 390, figurePixel<figureRightColour>));
+}
+
+// The level background: diagonal stripes, so that anything put back in the
+// wrong place shows.
+uint8_t pictureAt(int x, int y) { return uint8_t(100 + (x + 2 * y) / 5 % 40); }
+
+void writePicture(const std::string& name) {
+    std::string f(773 + 64000, '\0');
+    f[4] = 2;
+    for (int i = 0; i < 768; ++i) f[5 + i] = char(i % 64);
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 320; ++x) f[773 + y * 320 + x] = char(pictureAt(x, y));
+    writeFile(name, f);
+}
+
+void writeBestList() {
+    std::string plain;
+    for (int k = 0; k < 11; ++k) plain += "0\r\n";
+    for (int k = 0; k < 11; ++k) plain += "\r\n";
+    cryptBytes(reinterpret_cast<uint8_t*>(plain.data()), int64_t(plain.size()), topKey);
+    writeFile("pallo.top", plain);
+}
+
+// A level from rows of text, top left corner at (col, row).
+void writeLevel(int16_t n, std::initializer_list<const char*> lines, int col = 2, int row = 2) {
+    LevelGrid g{};
+    int r = row;
+    for (const char* line : lines) {
+        for (int i = 0; line[i]; ++i) {
+            int c = col + i;
+            switch (line[i]) {
+                case '#':
+                    g.blockLayer[c][r] = blockWall;
+                    break;
+                case '$':
+                    g.blockLayer[c][r] = blockBox;
+                    break;
+                case '.':
+                    g.floorLayer[c][r] = floorStorage;
+                    break;
+                case '*':
+                    g.blockLayer[c][r] = blockBox, g.floorLayer[c][r] = floorStorage;
+                    break;
+                case '@':
+                    g.floorLayer[c][r] = floorStart;
+                    break;
+                default:
+                    break;
+            }
+        }
+        ++r;
+    }
+    uint8_t bytes[levelFileBytes];
+    encodeLevel(g, bytes);
+    writeFile(levelFileName(n).str(), std::string(reinterpret_cast<char*>(bytes), levelFileBytes));
+}
+
+uint8_t menuPicture[64000];
+
+// One call of playLevels on the headless host with the script's input.
+struct Session {
+    ScratchDir dir;
+    std::ostringstream trace;
+    int exitCode = -1;
+
+    Session() {
+        writePicture("artcstrt.pit");
+        writePicture("@sldtest.pit");
+        writePicture("@test.pit");
+        writeBestList();
+    }
+
+    void play(int16_t level, const std::string& scriptText) {
+        SimScript script;
+        std::string error;
+        ASSERT_TRUE(parseSimScript(scriptText, script, error)) << error;
+        HeadlessHost host(std::move(script), &trace);
+        setHost(&host);
+        resetMachine();
+        initGraph(0);
+        setColor(0);
+        setWriteMode(248);
+        installSprites();
+        std::memset(menuPicture, 7, sizeof menuPicture);
+        pictureBlock[picMenu] = menuPicture;
+        mouseReset(theMouse);
+        mouseShow(theMouse);
+        mouseSetMode(1, theMouse);
+        roster = Roster{};
+        for (int p = 1; p <= rosterPlayers; ++p) {
+            roster.rosterName[p] = "Noname";
+            roster.rosterLevel[p] = 1;
+            roster.rosterScore[p] = 1;
+        }
+        roster.rosterName[1] = "Tester";
+        roster.currentPlayer = 1;
+        topTable = Topten{};
+        currentLevel = level;
+        try {
+            playLevels();
+        } catch (const ProgramExit& e) {
+            exitCode = e.code;
+        }
+        setHost(nullptr);
+    }
+
+    // The video memory of a dump.
+    std::vector<uint8_t> screen(const std::string& dumpName) const {
+        std::string d = readFile(dumpName);
+        return std::vector<uint8_t>(d.begin(), d.begin() + std::min<size_t>(d.size(), 64000));
+    }
+    bool traced(const std::string& s) const { return trace.str().find(s) != std::string::npos; }
+};
+
+// Pixels above the status bar that differ between two screens, as text.
+std::string boardDifferences(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+    if (a.size() != 64000 || b.size() != 64000) return "no screen";
+    std::string out;
+    int n = 0;
+    for (int y = 0; y < 191; ++y)
+        for (int x = 0; x < 320; ++x)
+            if (a[y * 320 + x] != b[y * 320 + x] && n++ < 8)
+                out += "(" + std::to_string(x) + "," + std::to_string(y) +
+                       "): " + std::to_string(a[y * 320 + x]) + " vs " + std::to_string(b[y * 320 + x]) +
+                       "\n";
+    if (n) out += std::to_string(n) + " pixels differ";
+    return out;
+}
+
+}  // namespace
+
+// The screen after a series of steps and pushes equals the screen that the
+// help panel's full rebuild draws from scratch for the same board: nothing
+// stale, nothing smeared, no saved area holding another box.
+TEST(PlaySession, IncrementalDrawingMatchesAFreshRebuild) {
+    struct Case {
+        const char* what;
+        std::initializer_list<const char*> level;
+        const char* keys;  // the last step is vertical, so the figure faces front
+    } cases[] = {
+        {"push onto a place and off again, ending beside a box",
+         {"#######", "#@ $. #", "#    $#", "#######"},
+         "6 6 2 4 8 6 6 2"},
+        {"a box pushed next to another box, then both moved",
+         {"#########", "#       #", "#@$  $  #", "#       #", "#       #", "#########"},
+         "6 6 8 6 6 2 8 4 2"},
+        {"a box pushed beside a diagonal neighbour, the neighbour moved away, then the box",
+         {"#########", "#       #", "#@$     #", "#   $   #", "#       #", "#       #", "#########"},
+         "6 8 6 6 2 2 8 4 8"},
+        {"undo of a push beside another box", {"########", "#@$ $  #", "#      #", "########"}, "6 u 2"},
+        {"a box diagonal to another, the diagonal one moved first",
+         {"#######", "#     #", "# $   #", "#  $@ #", "#     #", "#######"},
+         "8 4 2 2 6 8 8 4 4 2"},
+        {"the figure walking along a wall and in the last columns",
+         {"#################", "#@              #", "#$              #", "#################"},
+         "6 6 6 6 6 6 6 6 6 6 6 6 6 6 2 4 4 4 8"},
+        {"a level without walls at the right edge", {"  @ $  ", "       "}, "6 6 6 6 2 4 8"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        Session s;
+        bool noWalls = std::strncmp(k.what, "a level without", 15) == 0;
+        writeLevel(2, k.level, noWalls ? 13 : 2, 2);
+        // Every key waits for the board to stand: keys that come while the
+        // picture fades in are dropped when the figure is drawn.
+        std::string script = "expect text 240 192 0 \"Time\"\nwait 100\n";
+        for (const char* p = k.keys; *p; ++p)
+            if (*p != ' ') script += std::string("key ") + *p + "\nwait 100\n";
+        script +=
+            "wait 500\ndump before.bin\nkey F1\nexpect F10: Cheftaste\nkey SPACE\n"
+            "expect text 240 192 0 \"Time\"\nwait 500\ndump after.bin\nkey ESC\n";
+        s.play(2, script);
+        EXPECT_EQ(s.exitCode, -1) << s.trace.str();
+        EXPECT_EQ(boardDifferences(s.screen("before.bin"), s.screen("after.bin")), "");
+    }
+}
