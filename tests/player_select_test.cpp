@@ -242,7 +242,6 @@ TEST_F(PlayerSelectSession, NamingPlayers) {
                 bool glyph = font8x8[static_cast<uint8_t>(expected[k])][row] & (0x80 >> col);
                 EXPECT_EQ(typed[y * 320 + x] != 0, glyph) << expected[k] << " at " << x << "," << y;
             }
-    // Typing stops before the box's frame: nothing of the echo lies right of x 230.
 
     RosterFile after = readRosterFile("pallo.nam");
     EXPECT_EQ(after.currentPlayer, 7);
@@ -344,11 +343,29 @@ TEST_F(PlayerSelectSession, TheBestList) {
 }
 
 TEST_F(PlayerSelectSession, TypedHashActsAsAClickAtThePointer) {
-    // The pointer over row 4, no button pressed.
-    SimRun r =
-        run(toList + "move 150 66\nkey #\nexpect text 81 61 13 \"4\"\nkey b\nexpect show \"pallo3.pit\"\n" +
-            quitGame);
-    EXPECT_EQ(readRosterFile("pallo.nam").currentPlayer, 4);
+    writeLevel(7);
+    // On the list: the pointer over row 4, no button pressed. On the keypad:
+    // over the 7, where the typed "#" also waits for the left button to be
+    // let go once, as after a click; the click that does it is not counted.
+    SimRun r = run(toList + "move 150 66\nkey #\nexpect text 81 61 13 \"4\"\nkey c\n" + keypadOpen +
+                   "move 113 64\nkey #\nwait 1500\nclick\nexpect text 143 173 0 \"07\"\nwait 500\nkey a\n" +
+                   "expect text 211 61 13 \"7\"\nkey b\nexpect show \"pallo3.pit\"\n" + quitGame);
+    RosterFile after = readRosterFile("pallo.nam");
+    EXPECT_EQ(after.currentPlayer, 4);
+    EXPECT_EQ(after.level[4], 7);
+    EXPECT_EQ(countLines(r.trace, "text 143 173 0 \"07\""), 1);
+    EXPECT_FALSE(hasLine(r.trace, "text 143 173 0 \"77\""));
+    // The digit comes only with the release, not when "#" is typed.
+    double opened = -1, digit = -1;
+    std::istringstream in(r.trace);
+    std::string line;
+    while (std::getline(in, line)) {
+        double t = std::stod(line.substr(0, line.find(' ')));
+        if (opened < 0 && line.find("show \"pallo5.pit\"") != std::string::npos) opened = t;
+        if (line.find("text 143 173 0 \"07\"") != std::string::npos) digit = t;
+    }
+    ASSERT_GE(opened, 0);
+    EXPECT_GE(digit - opened, 2.5);
 }
 
 TEST_F(PlayerSelectSession, LeavingKeys) {
