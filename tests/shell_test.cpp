@@ -495,6 +495,35 @@ TEST(ShellQuit, YesEndsWithTheFarewellScreen) {
                 }
             }
     }
+    // The credit lines stand on their rows: each panel's lines, every one
+    // shorter than the inside (at least one blank on each side), the empty
+    // lines empty. A line too long would have wrapped and scrolled its panel.
+    auto insideText = [&](int row, int x1, int x2) {
+        std::string s;
+        for (int col = x1 + 1; col < x2; ++col) s += char(ch(col, row));
+        return s;
+    };
+    struct TextRow {
+        int row, x1, x2;
+        bool empty;
+    } textRows[] = {{2, 3, 78, false},  {3, 3, 78, false},  {4, 3, 78, true},   {5, 3, 78, false},
+                    {6, 3, 78, false},  {7, 3, 78, false},  {11, 6, 75, false}, {12, 6, 75, false},
+                    {16, 3, 78, false}, {17, 3, 78, false}, {18, 3, 78, false}, {19, 3, 78, true},
+                    {20, 3, 78, false}, {21, 3, 78, false}, {22, 3, 78, false}};
+    for (const TextRow& t : textRows) {
+        SCOPED_TRACE("row " + std::to_string(t.row));
+        std::string text = insideText(t.row, t.x1, t.x2);
+        size_t first = text.find_first_not_of(' ');
+        if (t.empty) {
+            EXPECT_EQ(first, std::string::npos) << text;
+        } else {
+            ASSERT_NE(first, std::string::npos);
+            EXPECT_GE(first, 1u) << text;
+            EXPECT_LT(text.find_last_not_of(' '), text.size() - 1) << text;
+        }
+    }
+    EXPECT_NE(insideText(2, 3, 78).find("PALLOMAT PLUS"), std::string::npos);
+
     // The credits are in white.
     int white = 0;
     for (int i = 0; i < 2000; ++i)
