@@ -2,6 +2,7 @@
 #include "platform/dos.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -55,6 +56,19 @@ std::string tempNameFor(const std::string& path) {
     return dir + "." + base + ".part" + std::to_string(::getpid());
 }
 
+// Test hook: with PALLO_KILL_AT=N in the environment the program kills
+// itself with SIGKILL just before its Nth step on a file it writes (each
+// create, write, close and rename of a created file, each delete and
+// rename), so that a test can stop it at every step in turn.
+void fileStep() {
+    static const long killAt = [] {
+        const char* v = std::getenv("PALLO_KILL_AT");
+        return v ? std::atol(v) : 0L;
+    }();
+    static long steps = 0;
+    if (killAt > 0 && ++steps == killAt) ::raise(SIGKILL);
+}
+
 }  // namespace
 
 DosFile::~DosFile() {
@@ -87,6 +101,7 @@ int fileCreate(DosFile& f, const ShortString& name) {
     if (isDirectory(f.hostPath)) return dosAccessDenied;
     // A directory that refuses the file refuses its neighbour too.
     f.tempPath = tempNameFor(f.hostPath);
+    fileStep();
     int fd = ::open(f.tempPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return dosError(errno);
     f.fd = fd;
@@ -115,6 +130,7 @@ int fileWrite(DosFile& f, const void* buffer, int count) {
     if (f.fd < 0 || !f.writing) return 0;
     int done = 0;
     const char* p = static_cast<const char*>(buffer);
+    fileStep();
     while (done < count) {
         ssize_t n = ::write(f.fd, p + done, size_t(count - done));
         if (n < 0 && errno == EINTR) continue;
@@ -136,11 +152,13 @@ int64_t fileSize(DosFile& f) {
 
 int fileClose(DosFile& f) {
     if (f.fd < 0) return 0;
+    if (f.writing) fileStep();
     int rc = ::close(f.fd);
     f.fd = -1;
     if (!f.writing) return 0;
     f.writing = false;
     // The finished file takes the place of the old one in one step.
+    if (rc == 0) fileStep();
     if (rc != 0 || ::rename(f.tempPath.c_str(), f.hostPath.c_str()) != 0) {
         int err = errno;
         ::unlink(f.tempPath.c_str());
@@ -161,12 +179,14 @@ int fileDelete(const ShortString& name) {
     if (tracingOn()) traceEvent("delete " + traceQuote(name.view()));
     std::string path = hostName(name);
     if (isDirectory(path)) return dosAccessDenied;
+    fileStep();
     if (::unlink(path.c_str()) != 0) return dosError(errno);
     return 0;
 }
 
 int fileRename(const ShortString& from, const ShortString& to) {
     if (tracingOn()) traceEvent("rename " + traceQuote(from.view()) + " " + traceQuote(to.view()));
+    fileStep();
     if (::rename(hostName(from).c_str(), hostName(to).c_str()) != 0) return dosError(errno);
     return 0;
 }

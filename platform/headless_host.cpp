@@ -23,6 +23,8 @@ struct ScriptStop {
 
 }  // namespace
 
+volatile std::sig_atomic_t headlessStopCode = 0;
+
 HeadlessHost::HeadlessHost(SimScript script, std::ostream* trace)
     : script_(std::move(script)), trace_(trace) {}
 
@@ -148,6 +150,7 @@ int64_t HeadlessHost::nextDue() const {
 }
 
 void HeadlessHost::waitUntil(int64_t micros) {
+    if (headlessStopCode != 0) throw ProgramExit{headlessStopCode};
     if (micros < now_) micros = now_;
     try {
         for (;;) {

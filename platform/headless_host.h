@@ -1,6 +1,7 @@
 // The headless host: a virtual clock, input from a pallo-sim script, and a
 // trace of what the game showed and did.
 #pragma once
+#include <csignal>
 #include <cstdint>
 #include <ostream>
 #include <string>
@@ -48,6 +49,11 @@ private:
     // Trace lines written since the previous expect matched.
     std::vector<std::string> unmatched_;
 };
+
+// Set (from a signal handler) to an exit code: the game's next call on the
+// host ends the program with it, the way any stop of the game does, so
+// files being written are dropped and the ones in place stay whole.
+extern volatile std::sig_atomic_t headlessStopCode;
 
 // Writes what the display shows now as a PNG: 320 x 200 in graphics mode,
 // 640 x 400 in text mode, the pointer included when shown. False on error.

@@ -1,6 +1,7 @@
 // pallo-sim: the game on the headless host, driven by a script.
 //
 //   pallo-sim SCRIPT [--trace FILE]
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -10,7 +11,17 @@
 #include "platform/pc.h"
 #include "shell/main_menu.h"
 
+namespace {
+
+// SIGTERM and SIGINT end the game at its next wait with 128 + the signal
+// number, as a shell reports a process ended by it.
+extern "C" void onStopSignal(int sig) { headlessStopCode = 128 + sig; }
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    std::signal(SIGTERM, onStopSignal);
+    std::signal(SIGINT, onStopSignal);
     std::string scriptPath, tracePath;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];

@@ -1,13 +1,17 @@
 #include "support/test_support.h"
 
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -72,5 +76,56 @@ SimRun runSim(const std::string& dir, const std::string& script) {
     r.err = readFile((tmp / "err").string());
     std::error_code ec;
     fs::remove_all(tmp, ec);
+    return r;
+}
+
+SimProcess startSim(const std::string& dir, const std::string& script, const std::vector<std::string>& env) {
+    static int serial = 0;
+    SimProcess p;
+    fs::path work = fs::temp_directory_path() /
+                    ("pallo-sim-" + std::to_string(getpid()) + "-" + std::to_string(++serial));
+    fs::create_directories(work);
+    p.work = work.string();
+    writeFile(p.work + "/script", script);
+    std::string sim = buildDir() + "/pallo-sim", scriptPath = p.work + "/script",
+                tracePath = p.work + "/trace", errPath = p.work + "/err";
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (chdir(dir.c_str()) != 0) _exit(121);
+        unsetenv("COMSPEC");
+        for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
+        int fd = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd >= 0) dup2(fd, 2);
+        int null = open("/dev/null", O_WRONLY);
+        if (null >= 0) dup2(null, 1);
+        execl(sim.c_str(), sim.c_str(), scriptPath.c_str(), "--trace", tracePath.c_str(),
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    p.pid = pid;
+    return p;
+}
+
+SimRun finishSim(SimProcess& p, int timeoutMs) {
+    SimRun r{};
+    auto start = std::chrono::steady_clock::now();
+    int status = 0;
+    for (;;) {
+        pid_t done = waitpid(p.pid, &status, WNOHANG);
+        if (done == p.pid) break;
+        if (std::chrono::steady_clock::now() - start > std::chrono::milliseconds(timeoutMs)) {
+            r.hung = true;
+            kill(p.pid, SIGKILL);
+            waitpid(p.pid, &status, 0);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    r.trace = readFile(p.work + "/trace");
+    r.err = readFile(p.work + "/err");
+    std::error_code ec;
+    fs::remove_all(p.work, ec);
+    p.pid = -1;
     return r;
 }

@@ -1,7 +1,10 @@
 // Helpers shared by the tests: scratch directories, running pallo-sim on a
 // script, reading and writing small files.
 #pragma once
+#include <sys/types.h>
+
 #include <string>
+#include <vector>
 
 // A fresh empty directory under the system's temp directory; the current
 // directory is changed to it while the object lives.
@@ -21,11 +24,26 @@ private:
 struct SimRun {
     int exitCode;
     std::string trace;
-    std::string err;  // what pallo-sim wrote to standard error
+    std::string err;    // what pallo-sim wrote to standard error
+    bool hung = false;  // still running at its time limit, and killed
 };
 
 // Runs build/pallo-sim in dir on the script text.
 SimRun runSim(const std::string& dir, const std::string& script);
+
+// A pallo-sim started and not yet waited for.
+struct SimProcess {
+    pid_t pid = -1;
+    std::string work;  // holds the script, the trace and standard error
+};
+
+// Starts build/pallo-sim in dir on the script text, with COMSPEC unset and
+// the extra environment entries ("NAME=value") set.
+SimProcess startSim(const std::string& dir, const std::string& script,
+                    const std::vector<std::string>& env = {});
+// Waits for it; after timeoutMs of real time it is killed with SIGKILL and
+// counted as hung. A process ended by a signal has exit code 128 + signal.
+SimRun finishSim(SimProcess& p, int timeoutMs);
 
 std::string readFile(const std::string& path);
 void writeFile(const std::string& path, const std::string& bytes);
