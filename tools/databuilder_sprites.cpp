@@ -194,9 +194,9 @@ Sprite drawBox(bool stored) {
 // The storage place: a glowing ring set into the floor where a box's top
 // stands, so that a box on it hides it.
 Sprite drawPlace() {
-    Sprite s = makeSprite(20, 14);
+    Sprite s = makeSprite(17, 14);
     for (int y = 0; y < 14; ++y)
-        for (int x = 0; x < 20; ++x) {
+        for (int x = 0; x < 17; ++x) {
             // A rounded square 12 x 9 in columns 4..15, rows 3..11.
             float dx = (x - 9.5f) / 6.0f, dy = (y - 7.0f) / 4.5f;
             float ax = std::abs(dx), ay = std::abs(dy);
@@ -348,13 +348,20 @@ bool makeBoardSprites(const std::string& dataDir, BoardSprites& out, std::string
     out.wall = drawWall();
     out.wallPatch = crop(out.wall, 0, 0, 16, 11);
     out.box = drawBox(false);
-    out.boxPatch = crop(out.box, 4, 0, 16, 9);
+    // The box patch redoes the top face of a box (its columns 4..15, rows
+    // 0..8: where the figure above it reaches in); its last four columns
+    // stay empty so that it never paints the box's side over a wall to
+    // the right.
+    out.boxPatch = makeSprite(16, 9);
+    for (int y = 0; y < 9; ++y)
+        for (int x = 0; x < 12; ++x) out.boxPatch.at(x, y) = out.box.at(x + 4, y);
     Sprite stored = drawBox(true);
-    // The mark redoes the top of the box (the part the box patch covers and
-    // more) in the look of a stored box; its last column stays empty.
+    // The mark redoes the top face of a box in the look of a stored box
+    // (rows 0..10, as much as the box patch and more); like the patch it
+    // leaves the side alone.
     out.placeMark = makeSprite(17, 11);
     for (int y = 0; y < 11; ++y)
-        for (int x = 0; x < 16; ++x) out.placeMark.at(x, y) = stored.at(x + 4, y);
+        for (int x = 0; x < 12; ++x) out.placeMark.at(x, y) = stored.at(x + 4, y);
     out.place = drawPlace();
     out.figureFront = front;
     out.figureRight = right;
