@@ -66,9 +66,11 @@ for t in "${targets[@]}"; do
   done
   shipped "$t" | while read -r f; do cp -n "$f" "$work/shipped-$(basename "$f")"; done
   log="$dir/fuzz-$t.log"
+  dict=()
+  [ -f "$src/tests/fuzz/$t.dict" ] && dict=(-dict="$src/tests/fuzz/$t.dict")
   rc=0
   "$dir/fuzz-$t" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 -max_len="$(maxLen "$t")" \
-    -close_fd_mask=3 -print_final_stats=1 -artifact_prefix="$dir/findings/$t-" "$work" >"$log" 2>&1 || rc=$?
+    "${dict[@]}" -close_fd_mask=3 -print_final_stats=1 -artifact_prefix="$dir/findings/$t-" "$work" >"$log" 2>&1 || rc=$?
   runs=$(grep -Eo 'stat::number_of_executed_units: *[0-9]+' "$log" | grep -Eo '[0-9]+$' | tail -n 1 || true)
   [ -n "$runs" ] || runs="?"
   if [ $rc -ne 0 ] || grep -qE '^(==[0-9]+==ERROR|SUMMARY: )' "$log"; then

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -42,6 +43,8 @@ void enterScratchDirectory() {
         std::perror("pallo fuzz: scratch directory");
         std::abort();
     }
+    // Every input starts with an empty directory.
+    for (const auto& e : std::filesystem::directory_iterator(scratch)) std::filesystem::remove_all(e.path());
 }
 
 void leaveScratchDirectory() {
