@@ -1,7 +1,9 @@
 // Level files N + "game.dat" and the sprite file "_pallo.dat": loading,
 // saving, and the stops on short or damaged files.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <csignal>
 #include <filesystem>
 #include <string>
 
@@ -98,6 +100,34 @@ TEST(LevelFiles, SaveIsSilentWhenTheFileCannotBeCreated) {
     std::filesystem::create_directory("8game.dat");
     EXPECT_EQ(exitCodeOf([] { saveLevel(8); }), -1);
     EXPECT_TRUE(std::filesystem::is_directory("8game.dat"));
+}
+
+// A save that fails half-way (here: the disk takes only 1,000 bytes) stops
+// the program with the write error and leaves the level file as it was:
+// never a torn file, and no half-written file beside it.
+TEST(LevelFiles, FailedSaveLeavesTheOldFileWhole) {
+    CaptureHost h;
+    ScratchDir dir;
+    writeFile("5game.dat", levelBytes());
+    std::memset(&levelGrid, 0, sizeof levelGrid);
+    levelGrid.blockLayer[3][3] = blockBox;
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    rlimit small = old;
+    small.rlim_cur = 1000;
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    int code = exitCodeOf([] { saveLevel(5); });
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(code, 101);
+    EXPECT_EQ(readFile("5game.dat"), levelBytes());
+    int files = 0;
+    for (const auto& e : std::filesystem::directory_iterator(".")) {
+        ++files;
+        EXPECT_EQ(e.path().filename().string(), "5game.dat");
+    }
+    EXPECT_EQ(files, 1);
 }
 
 TEST(SpriteFile, SlotsHoldTheirBlocks) {
