@@ -16,15 +16,15 @@ int main(int, char**) {
     // pictures, levels, roster and best list are there (play.sh starts it
     // in the player's game folder).
     installStopHandlers();
+    // PALLO_DUMP names a file for what the display holds: written at exit,
+    // and at any moment on SIGUSR1 (for tests of the real window).
+    const char* dumpPath = std::getenv("PALLO_DUMP");
+    if (dumpPath) std::signal(SIGUSR1, requestDump);
     static SdlHost sdl;
     setHost(&sdl);
     resetMachine();
     // With no display the game would run unseen: stop instead.
     if (!sdl.open()) return 3;
-    // PALLO_DUMP names a file for what the display holds: written at exit,
-    // and at any moment on SIGUSR1 (for tests of the real window).
-    const char* dumpPath = std::getenv("PALLO_DUMP");
-    if (dumpPath) std::signal(SIGUSR1, requestDump);
 
     int code = 0;
     try {

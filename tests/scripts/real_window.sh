@@ -1,0 +1,328 @@
+#!/bin/bash
+# The real game in a real window: pallomat on a virtual X display (Xvfb),
+# driven with xdotool as a player would drive it.
+#
+# - The menu it shows is the one pallo-sim shows (video memory and DAC the
+#   same, taken through PALLO_DUMP and SIGUSR1), and the window's picture,
+#   as the X server holds it, matches pallo-sim's screenshot scaled to a 4:3
+#   rectangle centred in the window.
+# - A pointer position in the window reaches the mouse driver as the
+#   driver units of the screen pixel under it (x doubled); a click on a
+#   menu button acts.
+# - Esc, y and a key at the farewell screen end it with exit code 1.
+# - Closing the window (WM_DELETE_WINDOW, as a window manager sends it),
+#   SIGTERM and SIGINT end it at once with exit code 0, at the menu and in
+#   the middle of a fade, leaving no half-written file behind.
+# - Without a sound device it says so in one line and plays on silently.
+#
+# Skips (exit 77) without Xvfb, xdotool, ImageMagick or the game files.
+set -u
+build=$(cd "$1" && pwd)
+game=$build/game
+pallomat=$build/pallomat
+sim=$build/pallo-sim
+
+skip() {
+    echo "SKIP: $1"
+    exit 77
+}
+for tool in Xvfb xdotool import convert compare; do
+    command -v "$tool" >/dev/null || skip "$tool is not installed"
+done
+[ -x "$pallomat" ] || skip "$pallomat was not built (PALLO_SDL off?)"
+[ -x "$sim" ] || skip "$sim was not built"
+[ -f "$game/_pallo.dat" ] && [ -f "$game/pallo3.pit" ] || skip "the game directory $game is incomplete"
+
+work=$(mktemp -d)
+xvfb_pid=
+game_pid=
+cleanup() {
+    [ -n "$game_pid" ] && kill -9 "$game_pid" 2>/dev/null
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+    # PALLO_KEEP=DIR keeps the screenshots for a look.
+    [ -n "${PALLO_KEEP:-}" ] && mkdir -p "$PALLO_KEEP" && cp "$work"/*.png "$PALLO_KEEP/" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail=0
+check() {  # what, expected, actual
+    if [ "$2" != "$3" ]; then
+        echo "FAIL: $1"
+        echo "  expected: $2"
+        echo "  actual:   $3"
+        fail=1
+    fi
+}
+
+# ---- The X server: a display number of its own choosing -----------------------
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    sleep 0.1
+done
+[ -s "$work/display" ] || skip "Xvfb did not start: $(head -3 "$work/xvfb.log")"
+export DISPLAY=:$(head -1 "$work/display")
+# Keep the session's own sound server and the caller's settings out.
+unset SDL_VIDEODRIVER SDL_AUDIODRIVER PULSE_SERVER
+export XDG_RUNTIME_DIR=$work
+
+# ---- What pallo-sim shows on the same screens ---------------------------------------
+mkdir -p "$work/sim"
+cp -r "$game/." "$work/sim/"
+(cd "$work/sim" && "$sim" - --trace trace.txt >/dev/null 2>&1 <<'EOF'
+expect show "pallo3.pit"
+wait 2000
+dump menu.dump
+screenshot menu.png
+key ESC
+expect Do you want
+wait 500
+dump quit.dump
+key y
+wait 2000
+dump farewell.dump
+key SPACE
+EOF
+)
+for f in menu.dump quit.dump farewell.dump menu.png; do
+    [ -s "$work/sim/$f" ] || { echo "FAIL: pallo-sim left no $f"; exit 1; }
+done
+
+# ---- Helpers ----------------------------------------------------------------------------
+# Starts the game in a fresh copy of the game directory $work/$1.
+start_game() {
+    local dir=$work/$1
+    mkdir -p "$dir"
+    cp -r "$game/." "$dir/"
+    ls -A "$dir" | sort >"$dir.before"
+    # The X pointer away from where the window opens, as when a player
+    # starts the game from a terminal beside it.
+    xdotool mousemove 0 0
+    (cd "$dir" && PALLO_DUMP=$dir/screen.dump PALLO_HOST_LOG=$dir/host.log \
+        exec "$pallomat" >"$dir/stdout" 2>"$dir/stderr") &
+    game_pid=$!
+    window=
+    for _ in $(seq 100); do
+        window=$(xdotool search --name '^Pallomat PLUS$' 2>/dev/null | head -1)
+        [ -n "$window" ] && break
+        kill -0 "$game_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    if [ -z "$window" ]; then
+        echo "FAIL: no window titled 'Pallomat PLUS' ($1)"
+        cat "$dir/stderr"
+        return 1
+    fi
+    xdotool windowfocus "$window" 2>/dev/null
+    # The window's place on the screen and the picture's in the window.
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    if [ $((WIDTH * 3)) -gt $((HEIGHT * 4)) ]; then
+        pic_h=$HEIGHT
+        pic_w=$((HEIGHT * 4 / 3))
+    else
+        pic_w=$WIDTH
+        pic_h=$((WIDTH * 3 / 4))
+    fi
+    pic_x=$((X + (WIDTH - pic_w) / 2))
+    pic_y=$((Y + (HEIGHT - pic_h) / 2))
+    return 0
+}
+
+# Waits until the game's display holds what the file holds (at most $2 s).
+wait_screen() {
+    local dir=$1 want=$2 limit=$3 i
+    for i in $(seq $((limit * 5))); do
+        rm -f "$dir/screen.dump"
+        kill -USR1 "$game_pid" 2>/dev/null || return 1
+        sleep 0.2
+        cmp -s "$dir/screen.dump" "$want" && return 0
+    done
+    return 1
+}
+
+# Waits for the game to end (at most $1 s); sets rc.
+wait_exit() {
+    local i
+    rc=timeout
+    for i in $(seq $(($1 * 10))); do
+        if ! kill -0 "$game_pid" 2>/dev/null; then
+            wait "$game_pid"
+            rc=$?
+            game_pid=
+            return 0
+        fi
+        sleep 0.1
+    done
+    kill -9 "$game_pid" 2>/dev/null
+    wait "$game_pid" 2>/dev/null
+    game_pid=
+    return 1
+}
+
+# The window-manager way of closing a window: a WM_DELETE_WINDOW message.
+close_window() {
+    python3 - "$1" <<'EOF'
+import ctypes, os, sys
+x = ctypes.CDLL("libX11.so.6")
+x.XOpenDisplay.restype = ctypes.c_void_p
+x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+x.XInternAtom.restype = ctypes.c_ulong
+x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
+x.XFlush.argtypes = [ctypes.c_void_p]
+x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+class ClientMessage(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                ("format", ctypes.c_int), ("l", ctypes.c_long * 5), ("pad", ctypes.c_long * 12)]
+d = x.XOpenDisplay(os.environ["DISPLAY"].encode())
+if not d:
+    sys.exit(1)
+e = ClientMessage()
+e.type = 33  # ClientMessage
+e.window = int(sys.argv[1])
+e.message_type = x.XInternAtom(d, b"WM_PROTOCOLS", 0)
+e.format = 32
+e.l[0] = x.XInternAtom(d, b"WM_DELETE_WINDOW", 0)
+e.l[1] = 0  # CurrentTime
+x.XSendEvent(d, e.window, 0, 0, ctypes.byref(e))
+x.XFlush(d)
+x.XCloseDisplay(d)
+EOF
+}
+
+# No file half written, nothing left over beside the game's files.
+check_files() {
+    local dir=$work/$1 name
+    ls -A "$dir" | grep -v -x -e screen.dump -e host.log -e stdout -e stderr -e screen.dump.part |
+        sort >"$dir.after"
+    if ! cmp -s "$dir.before" "$dir.after"; then
+        echo "FAIL: $1: the game directory changed:"
+        diff "$dir.before" "$dir.after" | sed 's/^/  /'
+        fail=1
+    fi
+    for name in pallo.top pallo.nam; do
+        [ -f "$game/$name" ] || continue
+        cmp -s "$game/$name" "$dir/$name" || { echo "FAIL: $1: $name changed"; fail=1; }
+    done
+}
+
+check_stderr() {
+    local dir=$work/$1 lines
+    lines=$(wc -l <"$dir/stderr")
+    if [ "$lines" -gt 1 ]; then
+        echo "FAIL: $1: more than a line on standard error:"
+        head -5 "$dir/stderr" | sed 's/^/  /'
+        fail=1
+    fi
+}
+
+# ---- 1. The menu on the screen, then Esc, y and a key -------------------------------
+if start_game keys; then
+    if wait_screen "$work/keys" "$work/sim/menu.dump" 40; then
+        import -window root "$work/shot.png"
+        convert "$work/shot.png" -crop "${pic_w}x${pic_h}+${pic_x}+${pic_y}" +repage "$work/picture.png"
+        convert "$work/sim/menu.png" -filter point -resize "${pic_w}x${pic_h}!" "$work/expected.png"
+        # The picture, scaled to 4:3, as pallo-sim draws it: the root
+        # mean square difference stays small (only pixel borders differ
+        # from plain enlarging); a wrong shape, place or palette does not.
+        rmse=$(compare -metric RMSE "$work/picture.png" "$work/expected.png" null: 2>&1 | sed 's/.*(\(.*\))/\1/')
+        echo "window picture against pallo-sim: normalised RMSE $rmse"
+        mean=$(convert "$work/picture.png" -format '%[fx:mean]' info:)
+        awk -v r="$rmse" 'BEGIN { exit !(r < 0.04) }' ||
+            { echo "FAIL: the window's picture is not the menu (normalised RMSE $rmse)"; fail=1; }
+        awk -v m="$mean" 'BEGIN { exit !(m > 0.1) }' || { echo "FAIL: the window's picture is dark (mean $mean)"; fail=1; }
+        # The bars beside the picture are black.
+        if [ "$pic_x" -gt "$X" ]; then
+            bar=$(convert "$work/shot.png" -crop "$((pic_x - X))x${pic_h}+${X}+${pic_y}" -format '%[fx:maxima]' info:)
+            check "the bar left of the picture is black" 0 "$bar"
+        fi
+        xdotool key Escape
+        if wait_screen "$work/keys" "$work/sim/quit.dump" 20; then
+            xdotool key y
+            if wait_screen "$work/keys" "$work/sim/farewell.dump" 20; then
+                xdotool key space
+            else
+                echo "FAIL: y at the quit question did not bring the farewell screen"
+                fail=1
+            fi
+        else
+            echo "FAIL: Esc at the menu did not bring the quit question"
+            fail=1
+        fi
+        wait_exit 10
+        check "exit code after Esc, y and a key" 1 "$rc"
+    else
+        echo "FAIL: the menu never appeared (pallo-sim's menu.dump)"
+        fail=1
+    fi
+    check_files keys
+    check_stderr keys
+else
+    fail=1
+fi
+
+# ---- 2. The mouse, then the window closed ------------------------------------------
+if start_game mouse; then
+    if wait_screen "$work/mouse" "$work/sim/menu.dump" 40; then
+        # The pointer over screen pixel (100, 50): driver units (200, 50)
+        # or (201, 50), whatever the window's size.
+        xdotool mousemove $((pic_x + (100 * pic_w + pic_w / 2) / 320)) $((pic_y + (50 * pic_h + pic_h / 2) / 200))
+        sleep 0.5
+        last=$(grep ' mouse ' "$work/mouse/host.log" | tail -1 | cut -d' ' -f3-)
+        case "$last" in
+            "200 50" | "201 50") ;;
+            *) echo "FAIL: the pointer over pixel (100, 50) came to the driver as '$last'"; fail=1 ;;
+        esac
+        # A click on the quit button ("Ende", pixels 89..103 x 69..163).
+        xdotool mousemove $((pic_x + (96 * pic_w) / 320)) $((pic_y + (116 * pic_h) / 200))
+        sleep 0.3
+        # Held as long as a finger holds it: the menu reads the buttons as
+        # they are at its poll, as with a DOS driver.
+        xdotool mousedown 1
+        sleep 0.15
+        xdotool mouseup 1
+        wait_screen "$work/mouse" "$work/sim/quit.dump" 20 ||
+            { echo "FAIL: a click on the quit button did not bring the quit question"; fail=1; }
+        close_window "$window" || echo "NOTE: python3 could not send WM_DELETE_WINDOW"
+        wait_exit 10
+        check "exit code after the window was closed" 0 "$rc"
+    else
+        echo "FAIL: the menu never appeared (mouse run)"
+        fail=1
+    fi
+    check_files mouse
+    check_stderr mouse
+else
+    fail=1
+fi
+
+# ---- 3. SIGTERM at the menu, SIGINT in the middle of the first fade ----------------
+if start_game term; then
+    if wait_screen "$work/term" "$work/sim/menu.dump" 40; then
+        kill -TERM "$game_pid"
+        wait_exit 5
+        check "exit code after SIGTERM at the menu" 0 "$rc"
+    else
+        echo "FAIL: the menu never appeared (SIGTERM run)"
+        fail=1
+    fi
+    check_files term
+    check_stderr term
+else
+    fail=1
+fi
+if start_game int; then
+    sleep 0.7
+    kill -INT "$game_pid"
+    wait_exit 5
+    check "exit code after SIGINT during the title" 0 "$rc"
+    check_files int
+    check_stderr int
+else
+    fail=1
+fi
+
+exit $fail
