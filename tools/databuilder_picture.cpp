@@ -30,6 +30,8 @@ inline float dist2(const float a[3], const float b[3]) {
 
 struct Box {
     std::vector<int> idx;  // pixels in the box
+    float score = -1;      // spread of its widest channel, weighted; -1 until measured
+    int channel = 0;
 };
 
 // Median cut: splits the box with the widest spread (weighted by its pixel
@@ -38,20 +40,25 @@ std::vector<std::array<float, 3>> medianCut(const std::vector<std::array<float, 
     std::vector<Box> boxes(1);
     boxes[0].idx.resize(px.size());
     for (size_t i = 0; i < px.size(); ++i) boxes[0].idx[i] = static_cast<int>(i);
+    auto measure = [&](Box& box) {
+        box.score = 0;
+        if (box.idx.size() < 2) return;
+        float lo[3] = {1e9f, 1e9f, 1e9f}, hi[3] = {-1e9f, -1e9f, -1e9f};
+        for (int i : box.idx)
+            for (int c = 0; c < 3; ++c) lo[c] = std::min(lo[c], px[i][c]), hi[c] = std::max(hi[c], px[i][c]);
+        static const float weight[3] = {1.7f, 2.0f, 1.4f};
+        for (int c = 0; c < 3; ++c) {
+            float score = (hi[c] - lo[c]) * weight[c] * std::sqrt(float(box.idx.size()));
+            if (score > box.score) box.score = score, box.channel = c;
+        }
+    };
     while (static_cast<int>(boxes.size()) < count) {
         int best = -1, bestCh = 0;
         float bestScore = 0;
         for (size_t b = 0; b < boxes.size(); ++b) {
-            if (boxes[b].idx.size() < 2) continue;
-            float lo[3] = {1e9f, 1e9f, 1e9f}, hi[3] = {-1e9f, -1e9f, -1e9f};
-            for (int i : boxes[b].idx)
-                for (int c = 0; c < 3; ++c)
-                    lo[c] = std::min(lo[c], px[i][c]), hi[c] = std::max(hi[c], px[i][c]);
-            static const float weight[3] = {1.7f, 2.0f, 1.4f};
-            for (int c = 0; c < 3; ++c) {
-                float score = (hi[c] - lo[c]) * weight[c] * std::sqrt(float(boxes[b].idx.size()));
-                if (score > bestScore) bestScore = score, best = static_cast<int>(b), bestCh = c;
-            }
+            if (boxes[b].score < 0) measure(boxes[b]);
+            if (boxes[b].score > bestScore)
+                bestScore = boxes[b].score, best = static_cast<int>(b), bestCh = boxes[b].channel;
         }
         if (best < 0 || bestScore < 0.5f) break;
         std::vector<int>& v = boxes[best].idx;
@@ -61,6 +68,7 @@ std::vector<std::array<float, 3>> medianCut(const std::vector<std::array<float, 
         Box other;
         other.idx.assign(v.begin() + mid, v.end());
         v.resize(mid);
+        boxes[best].score = -1;
         boxes.push_back(std::move(other));
     }
     std::vector<std::array<float, 3>> out;
@@ -103,18 +111,42 @@ Picture quantize(const Canvas& art, const std::vector<Rgb>& ui, Dither dither, f
         px[i] = {c.r * 63, c.g * 63, c.b * 63};
     }
     std::vector<std::array<float, 3>> centres = medianCut(px, artCount);
-    // A few rounds of k-means on every other pixel settle the colours.
+    // A few rounds of k-means settle the colours. They run over the
+    // distinct colours (at half a DAC step) with their pixel counts and
+    // sums, which is far quicker than over the pixels and gives the same
+    // means.
+    struct Bin {
+        double sum[3] = {0, 0, 0};
+        double n = 0;
+    };
+    std::vector<int> binOf(128 * 128 * 128, -1);
+    std::vector<Bin> bins;
+    for (const auto& c : px) {
+        int key = (std::clamp(static_cast<int>(c[0] * 2), 0, 127) << 14) |
+                  (std::clamp(static_cast<int>(c[1] * 2), 0, 127) << 7) |
+                  std::clamp(static_cast<int>(c[2] * 2), 0, 127);
+        if (binOf[key] < 0) {
+            binOf[key] = static_cast<int>(bins.size());
+            bins.emplace_back();
+        }
+        Bin& b = bins[binOf[key]];
+        for (int ch = 0; ch < 3; ++ch) b.sum[ch] += c[ch];
+        b.n += 1;
+    }
+    std::vector<std::array<float, 3>> binMean(bins.size());
+    for (size_t i = 0; i < bins.size(); ++i)
+        for (int ch = 0; ch < 3; ++ch) binMean[i][ch] = static_cast<float>(bins[i].sum[ch] / bins[i].n);
     for (int round = 0; round < 4; ++round) {
         std::vector<std::array<double, 4>> sum(centres.size(), {0, 0, 0, 0});
-        for (size_t i = 0; i < px.size(); i += 2) {
+        for (size_t i = 0; i < bins.size(); ++i) {
             int best = 0;
             float bd = 1e30f;
             for (size_t k = 0; k < centres.size(); ++k) {
-                float d = dist2(px[i].data(), centres[k].data());
+                float d = dist2(binMean[i].data(), centres[k].data());
                 if (d < bd) bd = d, best = static_cast<int>(k);
             }
-            for (int c = 0; c < 3; ++c) sum[best][c] += px[i][c];
-            sum[best][3] += 1;
+            for (int c = 0; c < 3; ++c) sum[best][c] += bins[i].sum[c];
+            sum[best][3] += bins[i].n;
         }
         for (size_t k = 0; k < centres.size(); ++k)
             if (sum[k][3] > 0)

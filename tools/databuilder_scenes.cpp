@@ -501,11 +501,14 @@ Picture shaunaPicture() {
             if (x < face || y < top) continue;
             float n = fbm(x * 0.1f, y * 0.1f, 99, 3);
             Rgb col;
-            if (y < top + 22 + 6 * n)
-                col = mix(dac(26, 50, 14), dac(12, 30, 8),
-                          std::clamp((y - top) / 30.0f + 0.3f * n, 0.0f, 1.0f));
+            // The rock shows along the edge; further in, grass slopes away.
+            if (x - face < 16 + 10 * n && y > top + 4)
+                col = mix(dac(34, 32, 28), dac(12, 11, 10), fbm(x * 0.06f, y * 0.15f, 95, 4)) *
+                      (0.7f + 0.3f * (x - face) / 26.0f);
             else
-                col = mix(dac(32, 30, 26), dac(14, 13, 12), fbm(x * 0.06f, y * 0.15f, 95, 4));
+                col = mix(dac(30, 52, 16), dac(10, 28, 8),
+                          std::clamp((y - top) / 110.0f + 0.35f * n + 0.1f * std::sin(x * 0.15f + y * 0.05f),
+                                     0.0f, 1.0f));
             if (x < face + 1.5f) col = col * 0.55f;
             c.at(x, y) = col;
         }
