@@ -49,7 +49,7 @@ TEST(Soak, RandomInputThroughEveryScreen) {
 
     struct Run {
         uint32_t seed;
-        std::unique_ptr<ScratchDir> dir;
+        std::unique_ptr<fixture::GameDir> dir;
         SimProcess process;
     };
     std::vector<Run> runs;
@@ -88,8 +88,7 @@ TEST(Soak, RandomInputThroughEveryScreen) {
     while (next < runs.size() || !active.empty()) {
         while (next < runs.size() && active.size() < 4) {
             Run& run = runs[next++];
-            run.dir = std::make_unique<ScratchDir>();
-            fixture::writeGame(run.dir->path());
+            run.dir = std::make_unique<fixture::GameDir>();
             soak::ScriptGenerator gen(run.seed, events);
             std::string script = gen.script();
             ASSERT_EQ(gen.events(), events);

@@ -4,6 +4,8 @@
 // and the best list really happen. Also the checks that every file the game
 // writes is whole.
 #pragma once
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
@@ -126,6 +128,36 @@ inline void writeGame(const std::string& dir) {
         cipher(bestListText({{"Erster", 9000}, {"Zweiter", 6000}, {"Dritter", 3000}, {"Vierter", 200}})));
     writeFile(dir + "/pallo.nam", rosterBytes(1, {"Anna", "Bert", "Cleo"}));
 }
+
+// A fresh directory under the system's temp directory holding the whole
+// game, removed with everything in it at the end. Unlike ScratchDir it
+// leaves the current directory alone, so that many can live at once.
+class GameDir {
+public:
+    GameDir() {
+        namespace fs = std::filesystem;
+        static unsigned serial = 0;
+        for (;;) {
+            fs::path p = fs::temp_directory_path() /
+                         ("pallo-game-" + std::to_string(::getpid()) + "-" + std::to_string(++serial));
+            if (fs::create_directory(p)) {
+                path_ = p.string();
+                break;
+            }
+        }
+        writeGame(path_);
+    }
+    ~GameDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    GameDir(const GameDir&) = delete;
+    GameDir& operator=(const GameDir&) = delete;
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
 
 // ---- Whole files ----------------------------------------------------------------
 
