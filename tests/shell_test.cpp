@@ -392,6 +392,28 @@ TEST(ShellMenu, BackFromTheEditorAndTheSelectionShowsTheMenuAgain) {
     EXPECT_LT(editor, findEvent(ev, selectShown));
 }
 
+TEST(ShellMenu, AHeldButtonIsTakenAgainWhenTheMenuComesBack) {
+    ScratchDir dir;
+    prepareGame(dir);
+    // The back button of the selection screen lies inside the menu's play
+    // rectangle: held down there, it leaves the selection, and the menu takes
+    // the same press as a click on play at once, again and again.
+    SimRun r =
+        runSim(dir.path(),
+               atMenu("key p\nexpect " + selectShown + "\nwait 1500\nmove 252 182\ndown left\n" + "expect " +
+                      menuShown + "\nexpect " + selectShown + "\nexpect " + menuShown + "\nexpect " +
+                      selectShown + "\nup left\nwait 3000\n" + "key b\nwait 3000\nkey ESC\n" + confirmQuit));
+    ASSERT_EQ(r.exitCode, 1) << r.err;
+    auto ev = parseTrace(r.trace);
+    int pressed = findEvent(ev, menuShown, findEvent(ev, selectShown));
+    ASSERT_GE(pressed, 0);
+    // The menu fades in, lights the play button and goes on at once.
+    int again = findEvent(ev, selectShown, pressed);
+    ASSERT_GT(again, pressed);
+    EXPECT_LT(ev[again].time - ev[pressed].time, 2.5);
+    EXPECT_GE(countEvents(ev, selectShown), 3);
+}
+
 TEST(ShellMenu, ButtonsLightUnderThePointerAndGoBackToNormal) {
     ScratchDir dir;
     prepareGame(dir);
