@@ -1,6 +1,7 @@
 // Runs a fuzz target over files without libFuzzer: every file named on the
 // command line, or every file in the directories named. The normal test
 // suite replays the seed corpora and every input that once failed.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -14,9 +15,13 @@ int main(int argc, char** argv) {
     int count = 0;
     for (int i = 1; i < argc; ++i) {
         std::vector<std::filesystem::path> files;
+        // A target without a folder of regression cases yet: nothing to replay there.
+        if (!std::filesystem::exists(argv[i])) continue;
         if (std::filesystem::is_directory(argv[i])) {
             for (auto& e : std::filesystem::recursive_directory_iterator(argv[i]))
-                if (e.is_regular_file()) files.push_back(e.path());
+                if (e.is_regular_file() && e.path().filename() != "README.md") files.push_back(e.path());
+            // In name order, so that a failure shows up the same way every time.
+            std::sort(files.begin(), files.end());
         } else {
             files.push_back(argv[i]);
         }
