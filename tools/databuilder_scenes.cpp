@@ -231,6 +231,14 @@ Picture introPicture() {
     for (int x = 96; x < 224; ++x)
         for (int y = 134; y < 150; ++y)
             c.at(x, y) = ((x / 2 + y / 2) % 2) ? dac(50, 50, 50) : dac(10, 10, 10);
+    // The card is an old slide, faded: the colours are muted, so that the
+    // board drawn over it in levels 28 to 34 stands out.
+    for (int y = 50; y < 150; ++y)
+        for (int x = 96; x < 224; ++x) {
+            Rgb& px = c.at(x, y);
+            float l = luminance(px);
+            px = mix(px, rgb(l, l, l), 0.45f) * 0.7f + dac(6, 5, 4);
+        }
     // A ring around it all and the corner marks.
     for (int a = 0; a < 720; ++a) {
         float t = a * pi / 360;
@@ -242,9 +250,20 @@ Picture introPicture() {
         fillEllipse(c, cx, cy, 10, 10, dac(40, 40, 48));
         fillEllipse(c, cx, cy, 5, 5, dac(63, 50, 10));
     }
-    canvasText(c, cp437("PALLOMAT PLUS"), 108, 30, 1, [](float, float) { return dac(63, 63, 63); });
+    // The game's name above the card, in gold.
+    std::string name = cp437("PALLOMAT PLUS");
+    int w = textWidth(name, 2);
+    canvasText(
+        c, name, (screenW - w) / 2 + 2, 4, 2, [](float, float) { return dac(4, 2, 6); }, true);
+    canvasText(
+        c, name, (screenW - w) / 2, 2, 2,
+        [](float, float v) {
+            return v < 0.5f ? mix(dac(63, 62, 46), dac(63, 44, 10), v * 2)
+                            : mix(dac(63, 44, 10), dac(40, 20, 4), v * 2 - 1);
+        },
+        true);
     Picture p = finish(c, Dither::ordered, 0.6f);
-    pixText(p, cp437("Dia-Test"), 128, 160, 15, 1);
+    pixText(p, cp437("Dia-Test"), 128, 160, 7, 1);
     return p;
 }
 
