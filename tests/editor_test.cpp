@@ -207,4 +207,25 @@ TEST_F(EditorSession, TheHelpPanelClosesOnAClickOrByItself) {
     EXPECT_LT(*after - helpShown[1], 40.0);
 }
 
+TEST_F(EditorSession, TheClickOnTheEditorButtonIsLetGoFirst) {
+    writeLevelFile(1, sampleLevel());
+    // A click of a hand's length on the menu's editor button: the help stays
+    // until a key, and the press sets nothing on the board.
+    std::string script = toMenu + "wait 1000\nmove 150 120\nwait 800\ndown left\nwait 150\nup left\n" +
+                         "expect L/S: Level\nwait 3000\nkey SPACE\nexpect text 302 192 0\nwait 300\n" +
+                         "key s\nexpect create \"51game.dat\"\n" + leaveEditor;
+    SimRun r = run(script);
+    EXPECT_EQ(readFile("51game.dat"), readFile("1game.dat"));
+    double help = -1, field = -1;
+    std::istringstream in(r.trace);
+    std::string line;
+    while (std::getline(in, line)) {
+        double t = std::stod(line.substr(0, line.find(' ')));
+        if (help < 0 && line.find("L/S: Level laden") != std::string::npos) help = t;
+        if (help >= 0 && field < 0 && line.find("text 302 192 0 ") != std::string::npos) field = t;
+    }
+    ASSERT_GE(help, 0);
+    EXPECT_GE(field - help, 3.0);
+}
+
 }  // namespace
