@@ -532,8 +532,12 @@ void SdlHost::handleKeyDown(const SDL_KeyboardEvent& e) {
         case SDLK_KP_ENTER:
             if (mod & KMOD_ALT) {
                 if (!e.repeat) {
+                    // The whole screen, at the desktop's own resolution: the
+                    // picture keeps its 4:3 shape with bars beside it.
                     fullscreen_ = !fullscreen_;
-                    SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+                    int rc =
+                        SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+                    log("fullscreen %d%s", fullscreen_ ? 1 : 0, rc == 0 ? "" : " refused");
                     redrawNeeded_ = true;
                 }
                 return;

@@ -286,6 +286,20 @@ if start_game mouse; then
         xdotool mouseup 1
         wait_screen "$work/mouse" "$work/sim/quit.dump" 20 ||
             { echo "FAIL: a click on the quit button did not bring the quit question"; fail=1; }
+        # Keys as a PC keyboard's BIOS gives them (character, scan code),
+        # typed at the quit question and the title pictures behind it,
+        # none of which acts on them: letters with Shift, Ctrl and Alt,
+        # Tab, Backspace, F1 and Shift+F1, a cursor key, the keypad without
+        # NumLock, digits and punctuation with and without Shift, Ctrl with
+        # a cursor key, Enter and 2. Alt+Enter is the host's own (the
+        # window to the whole screen and back) and gives no stroke.
+        xdotool key shift+a ctrl+a alt+a Tab BackSpace F1 shift+F1 Up KP_Home 1 shift+1 semicolon \
+            ctrl+Left ctrl+Return ctrl+2 alt+Return alt+Return
+        sleep 1
+        got=$(grep ' key ' "$work/mouse/host.log" | cut -d' ' -f3- | tr '\n' ' ')
+        check "key strokes from the keyboard" \
+            "65 30 1 30 0 30 9 15 8 14 0 59 0 84 0 72 0 71 49 2 33 2 59 39 0 115 10 28 0 3 " "$got"
+        check "Alt+Enter twice" 2 "$(grep -c ' fullscreen ' "$work/mouse/host.log")"
         close_window "$window" || echo "NOTE: python3 could not send WM_DELETE_WINDOW"
         wait_exit 10
         check "exit code after the window was closed" 0 "$rc"
