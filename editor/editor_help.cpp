@@ -8,6 +8,20 @@
 #include "shell/globals.h"
 #include "video/timer_waits.h"
 
+namespace {
+
+// A button still down is let go first. The menu takes the click on the
+// editor button without waiting for its release, and nothing between it and
+// the help takes any time: that press would close the help at once. And a
+// click that closes the help is not read once more by the editor as a click
+// on the board.
+void waitForButtonsUp() {
+    do mouseRead(pointerX, pointerY, pointerButtons, theMouse);
+    while (pointerButtons != 0);
+}
+
+}  // namespace
+
 void showEditorHelp(ShortString& key) {
     static const char* const lines[] = {
         "Pallomat PLUS * Editor *", "F1: Diese Hilfe / ESC zurück", "F2: Neuaufbau des Bildschirms",
@@ -27,7 +41,9 @@ void showEditorHelp(ShortString& key) {
     setColor(13);
     for (int k = 0; k < 8; ++k) outTextXY(30, lineY[k], lines[k]);
     mouseShow(theMouse);
+    waitForButtonsUp();
     key = ShortString::ofChar(waitKeyOrClick(4000));
+    waitForButtonsUp();
     key = "*";
 }
 

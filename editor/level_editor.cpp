@@ -172,22 +172,12 @@ void actOnKey(EditorState& e) {
     }
 }
 
-// The menu takes a click without waiting for its release, and nothing
-// between the menu and the help takes any time: a button still held from the
-// click on the editor button would close the help at once and then set a
-// block where the editor button was. The editor starts when it is let go.
-void waitForButtonsUp() {
-    do mouseRead(pointerX, pointerY, pointerButtons, theMouse);
-    while (pointerButtons != 0);
-}
-
 }  // namespace
 
 void levelEditor() {
     EditorState e;
     clearDevice();
     loadLevel(currentLevel);  // a missing file leaves the empty board
-    waitForButtonsUp();
     showEditorHelp(e.key);
     // From here on the driver's pointer stays hidden: the preview takes its place.
     mouseHide(theMouse);

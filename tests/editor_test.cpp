@@ -181,13 +181,14 @@ TEST_F(EditorSession, TheKeyThatClosesTheHelpIsNotActedOn) {
 
 TEST_F(EditorSession, TheHelpPanelClosesOnAClickOrByItself) {
     writeLevelFile(1, sampleLevel());
-    // The help of the entry closed by a click below the board, where a
-    // button still held when the editor starts reading it changes no cell;
-    // the help of F1 left to close by itself.
-    std::string script =
-        toMenu + "key e\nexpect L/S: Level\nwait 500\nmove 100 195\nwait 100\nclick\n" +
-        "expect text 302 192 0\nwait 300\nkey F1\nexpect L/S: Level\nexpect text 302 192 0\n" +
-        "wait 300\nkey s\nexpect create \"51game.dat\"\n" + leaveEditor;
+    // The help of the entry and that of F1 closed by clicks over the board:
+    // the press that closes the panel sets no block. Then the help of F1 left
+    // to close by itself.
+    std::string script = toMenu + "key e\nexpect L/S: Level\nwait 500\nmove 200 150\nwait 100\ndown left\n" +
+                         "wait 150\nup left\nexpect text 302 192 0\nwait 300\nkey F1\nexpect L/S: Level\n" +
+                         "wait 500\ndown left\nwait 150\nup left\nexpect text 302 192 0\nwait 300\n" +
+                         "key F1\nexpect L/S: Level\nexpect text 302 192 0\nwait 300\nkey s\n" +
+                         "expect create \"51game.dat\"\n" + leaveEditor;
     SimRun r = run(script);
     EXPECT_EQ(readFile("51game.dat"), readFile("1game.dat"));
     // 4000 steps of 7 ms at least, each step also polling the keyboard and
@@ -200,11 +201,11 @@ TEST_F(EditorSession, TheHelpPanelClosesOnAClickOrByItself) {
         if (line.find("\"L/S: Level laden/sichern !\"") != std::string::npos) helpShown.push_back(t);
         if (line.find("text 302 192 0 ") != std::string::npos) fieldDrawn.push_back(t);
     }
-    ASSERT_EQ(helpShown.size(), 2u);
-    auto after = std::upper_bound(fieldDrawn.begin(), fieldDrawn.end(), helpShown[1]);
+    ASSERT_EQ(helpShown.size(), 3u);
+    auto after = std::upper_bound(fieldDrawn.begin(), fieldDrawn.end(), helpShown[2]);
     ASSERT_NE(after, fieldDrawn.end());
-    EXPECT_GE(*after - helpShown[1], 28.0);
-    EXPECT_LT(*after - helpShown[1], 40.0);
+    EXPECT_GE(*after - helpShown[2], 28.0);
+    EXPECT_LT(*after - helpShown[2], 40.0);
 }
 
 TEST_F(EditorSession, TheClickOnTheEditorButtonIsLetGoFirst) {
