@@ -79,6 +79,10 @@ void fillRect(Canvas& c, int x1, int y1, int x2, int y2, Rgb colour, float alpha
 void drawLine(Canvas& c, float x1, float y1, float x2, float y2, float width, Rgb colour, float alpha = 1.0f);
 // A soft round glow (alpha falls off with distance), added or blended.
 void glow(Canvas& c, float cx, float cy, float rx, float ry, Rgb colour, float strength);
+// A wooden crate seen a little from above and from the left, as the boxes
+// on the board are: the front face at (x, y), w x h, its top and right side
+// going back up and to the right, and its shadow.
+void paintCrate(Canvas& c, float x, float y, float w, float h, uint32_t seed);
 // Box blur of a rectangle, radius in pixels.
 void blurRect(Canvas& c, int x1, int y1, int x2, int y2, int radius);
 

@@ -109,18 +109,6 @@ void harbourSilhouette(Canvas& c, float ground, Rgb colour) {
         fillRect(c, 176 + i * 11, int(ground) - 20, 185 + i * 11, int(ground) - 11, colour);
 }
 
-void crateOnCanvas(Canvas& c, float x, float y, float s, Rgb wood) {
-    fillPolygon(c, {{x, y}, {x + s, y}, {x + s, y + s}, {x, y + s}},
-                [&](float px, float py) { return wood * (0.75f + 0.4f * fbm(px * 0.4f, py * 0.07f, 3, 3)); });
-    Rgb dark = wood * 0.4f, light = wood * 1.3f;
-    drawLine(c, x, y + 0.5f, x + s, y + 0.5f, 1.5f, light);
-    drawLine(c, x + 0.5f, y, x + 0.5f, y + s, 1.5f, light);
-    drawLine(c, x, y + s - 0.5f, x + s, y + s - 0.5f, 1.5f, dark);
-    drawLine(c, x + s - 0.5f, y, x + s - 0.5f, y + s, 1.5f, dark);
-    drawLine(c, x + 2, y + s - 2, x + s - 2, y + 2, 2, light);
-    drawLine(c, x + 2, y + s - 1, x + s - 1, y + 3, 0.8f, dark, 0.7f);
-}
-
 Picture finish(const Canvas& c, Dither d = Dither::ordered, float amount = 1.0f) {
     return quantize(c, {}, d, amount);
 }
@@ -136,10 +124,10 @@ Picture titlePicture() {
     clouds(c, 60, 140, 5, 0.38f, dac(63, 40, 30), dac(30, 10, 22), 70, 10, 0.8f);
     water(c, 150, dac(40, 20, 20), dac(10, 6, 16), 7, 160, dac(63, 50, 24), 0.7f);
     harbourSilhouette(c, 150, dac(10, 4, 12));
-    for (int i = 0; i < 4; ++i) crateOnCanvas(c, 4 + i * 26.0f, 172, 24, dac(46, 28, 12));
-    for (int i = 0; i < 3; ++i) crateOnCanvas(c, 17 + i * 26.0f, 148, 24, dac(50, 32, 14));
-    for (int i = 0; i < 3; ++i) crateOnCanvas(c, 236 + i * 27.0f, 174, 25, dac(44, 27, 11));
-    crateOnCanvas(c, 262, 149, 25, dac(52, 33, 15));
+    for (int i = 0; i < 3; ++i) paintCrate(c, 4 + i * 30.0f, 170, 30, 30, 40 + i);
+    for (int i = 0; i < 2; ++i) paintCrate(c, 18 + i * 30.0f, 140, 30, 30, 44 + i);
+    for (int i = 0; i < 2; ++i) paintCrate(c, 246 + i * 32.0f, 168, 32, 32, 48 + i);
+    paintCrate(c, 262, 138, 30, 30, 50);
     // The name: large gold letters on the sky.
     auto gold = [](float u, float v) {
         Rgb g = v < 0.45f ? mix(dac(63, 62, 48), dac(63, 46, 12), v / 0.45f)
@@ -185,9 +173,9 @@ Picture photoPicture() {
     clouds(scene, 0, 80, 17, 0.4f, dac(58, 53, 43), dac(44, 38, 28), 50, 18);
     harbourSilhouette(scene, 118, dac(22, 16, 10));
     water(scene, 118, dac(40, 33, 24), dac(26, 20, 13), 19, 150, dac(50, 44, 34), 0.4f);
-    for (int i = 0; i < 6; ++i) crateOnCanvas(scene, 40 + i * 30.0f, 150, 28, dac(34, 24, 14));
-    for (int i = 0; i < 4; ++i) crateOnCanvas(scene, 70 + i * 30.0f, 122, 28, dac(38, 27, 16));
-    crateOnCanvas(scene, 115, 94, 28, dac(40, 29, 17));
+    for (int i = 0; i < 6; ++i) paintCrate(scene, 40 + i * 34.0f, 160, 34, 34, 60 + i);
+    for (int i = 0; i < 4; ++i) paintCrate(scene, 74 + i * 34.0f, 126, 34, 34, 70 + i);
+    paintCrate(scene, 125, 92, 34, 34, 80);
     const int ix1 = px1 + 8, iy1 = py1 + 8, ix2 = px2 - 8, iy2 = py2 - 22;
     for (int y = iy1; y <= iy2; ++y)
         for (int x = ix1; x <= ix2; ++x) {

@@ -131,6 +131,44 @@ void pixPaper(Picture& p, int x1, int y1, int x2, int y2, uint32_t seed) {
     pixRect(p, x1, y1, x2, y2, uiOutline);
 }
 
+// A crate painted on the canvas in front of the wall, seen a little from
+// above and from the left like the boxes on the board: the front face at
+// (x, y) of w x h, the top and the right side going back up and right.
+void paintCrate(Canvas& c, float x, float y, float w, float h, uint32_t seed) {
+    Rgb wood = mix(dac(42, 26, 12), dac(54, 37, 18), hashFloat(int(x), int(y), seed));
+    float d = w * 0.26f, dy = d * 0.8f;
+    // Its shadow on the wall behind and on the floor.
+    fillPolygon(c,
+                {{x + w, y + 2}, {x + w + d + 5, y - dy + 4}, {x + w + d + 7, y + h + 2}, {x + w, y + h + 2}},
+                dac(2, 1, 0), 0.5f);
+    auto grain = [&](float k) {
+        return [&, k](float px, float py) {
+            float g = fbm(px * 0.45f, py * 0.07f, seed, 3);
+            return wood * (k * (0.78f + 0.35f * g));
+        };
+    };
+    fillPolygon(c, {{x, y}, {x + d, y - dy}, {x + w + d, y - dy}, {x + w, y}}, grain(1.25f));
+    fillPolygon(c, {{x + w, y}, {x + w + d, y - dy}, {x + w + d, y + h - dy}, {x + w, y + h}}, grain(0.55f));
+    fillPolygon(c, {{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}}, grain(0.95f));
+    Rgb dark = wood * 0.35f, light = wood * 1.35f;
+    // The frame of the front, its diagonal brace and the plank joints.
+    float f = std::max(2.0f, w * 0.1f);
+    for (float py = y + f + (h - 2 * f) / 3; py < y + h - f - 1; py += (h - 2 * f) / 3)
+        drawLine(c, x + f, py, x + w - f, py, 0.8f, dark, 0.7f);
+    drawLine(c, x + f, y + h - f, x + w - f, y + f, f * 0.9f, wood * 1.1f);
+    drawLine(c, x + f, y + h - f + 1, x + w - f + 1, y + f, 0.8f, dark, 0.6f);
+    fillRect(c, int(x), int(y), int(x + w), int(y + f), wood * 1.15f);
+    fillRect(c, int(x), int(y + h - f), int(x + w), int(y + h), wood * 0.85f);
+    fillRect(c, int(x), int(y), int(x + f), int(y + h), wood * 1.05f);
+    fillRect(c, int(x + w - f), int(y), int(x + w), int(y + h), wood * 0.8f);
+    drawLine(c, x, y, x + w, y, 1, light);
+    drawLine(c, x, y, x, y + h, 1, light, 0.8f);
+    drawLine(c, x, y + h, x + w, y + h, 1, dark);
+    drawLine(c, x + w, y, x + w + d, y - dy, 1, light, 0.6f);
+    drawLine(c, x + w + d, y - dy, x + w + d, y + h - dy, 1, dark);
+    drawLine(c, x + w, y + h, x + w + d, y + h - dy, 1, dark);
+}
+
 namespace {
 
 // A wall of warm wooden planks lit from above.
@@ -146,23 +184,6 @@ void woodWall(Canvas& c, uint32_t seed, float lampX, float lampY) {
         float light = 0.45f + 0.85f * std::exp(-(dx * dx + dy * dy) * 2.2f);
         return clamp01(base * light);
     });
-}
-
-// A crate painted on the canvas in front of the wall.
-void paintCrate(Canvas& c, float x, float y, float w, float h, uint32_t seed) {
-    Rgb wood = mix(dac(40, 25, 11), dac(52, 36, 18), hashFloat(int(x), int(y), seed));
-    fillRect(c, int(x) + 3, int(y) + 3, int(x + w) + 3, int(y + h) + 3, dac(4, 2, 1), 0.45f);
-    fillPolygon(c, {{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}}, [&](float px, float py) {
-        float g = fbm(px * 0.5f, py * 0.08f, seed, 3);
-        return wood * (0.75f + 0.4f * g);
-    });
-    Rgb dark = wood * 0.45f;
-    drawLine(c, x + 1, y + 1, x + w - 1, y + 1, 2.2f, wood * 1.25f);
-    drawLine(c, x + 1, y + h - 1, x + w - 1, y + h - 1, 2.2f, dark);
-    drawLine(c, x + 1, y + 1, x + 1, y + h - 1, 2.2f, wood * 1.1f);
-    drawLine(c, x + w - 1, y + 1, x + w - 1, y + h - 1, 2.2f, dark);
-    drawLine(c, x + 3, y + h - 3, x + w - 3, y + 3, 2.5f, wood * 1.15f);
-    drawLine(c, x + 3, y + h - 2, x + w - 2, y + 4, 1.0f, dark, 0.6f);
 }
 
 // The game's name in gold letters with a dark rim, painted on the canvas.
@@ -233,15 +254,23 @@ void pixBrassFrame(Picture& p, int x1, int y1, int x2, int y2, int w) {
 Picture menuPicture(MenuSprites& sprites) {
     Canvas c;
     woodWall(c, 31, 160, 30);
-    // A floor of boards at the bottom and a row of crates.
-    fillRect(c, 0, 176, 319, 199, dac(14, 8, 4), 0.85f);
-    for (int x = 0; x < 320; x += 3) drawLine(c, x, 176, x - 40, 200, 0.6f, dac(8, 4, 2), 0.5f);
-    paintCrate(c, 6, 142, 34, 34, 3);
-    paintCrate(c, 38, 150, 28, 26, 4);
-    paintCrate(c, 14, 112, 30, 30, 5);
-    paintCrate(c, 178, 138, 38, 38, 6);
-    paintCrate(c, 190, 104, 30, 34, 7);
-    paintCrate(c, 286, 146, 30, 30, 8);
+    // A floor of boards running back to the wall, and crates on it.
+    for (int y = 172; y < screenH; ++y)
+        for (int x = 0; x < screenW; ++x) {
+            float t = (y - 172) / 28.0f;
+            float u = (x - 160) / (0.4f + 0.6f * t);  // boards converge towards the back
+            float board = std::fmod(std::abs(u) + 1000, 26.0f);
+            Rgb col = mix(dac(20, 11, 5), dac(34, 19, 9), 0.5f + 0.5f * fbm(u * 0.02f, y * 0.6f, 35, 3));
+            if (board < 1.2f) col = col * 0.5f;
+            c.at(x, y) = col * (0.75f + 0.35f * t);
+        }
+    fillRect(c, 0, 170, 319, 172, dac(12, 6, 3));
+    paintCrate(c, 6, 134, 40, 40, 3);
+    paintCrate(c, 46, 150, 24, 24, 4);
+    paintCrate(c, 12, 100, 32, 34, 5);
+    paintCrate(c, 180, 140, 34, 34, 6);
+    paintCrate(c, 186, 110, 26, 30, 7);
+    paintCrate(c, 284, 152, 24, 22, 8);
     // Soft shadows where the buttons stand off the wall.
     for (const MenuButton& b : menuButtons)
         fillRect(c, b.x1 + 2, b.y1 + 4, b.x2 + 8, b.y2 + 8, dac(3, 1, 0), 0.45f);
@@ -255,9 +284,6 @@ Picture menuPicture(MenuSprites& sprites) {
         pixBrassFrame(normal, b.x1, b.y1, b.x2, b.y2, 3);
         drawMenuButton(normal, b, false);
     }
-    // Key hints under the three buttons.
-    pixShadowText(normal, cp437("q"), 92, 171, uiBrass4, uiOutline);
-    pixShadowText(normal, cp437("e"), 148, 173, uiBrass4, uiOutline);
     Picture lit = normal;
     for (const MenuButton& b : menuButtons) drawMenuButton(lit, b, true);
 
@@ -286,7 +312,7 @@ Picture selectionPicture() {
     pixBrassFrame(p, 74, 3, 236, 130, 3);
     pixPaper(p, 74, 3, 236, 130, 5);
     pixText(p, cp437("Nr Spieler"), 78, 9, uiPaper0, 1, true);
-    pixText(p, cp437("Level"), 208, 9, uiPaper0, 1, true);
+    pixText(p, cp437("Level"), 232 - textWidth(cp437("Level"), 1, true), 9, uiPaper0, 1, true);
     pixFill(p, 78, 18, 232, 18, uiPaper1);
     for (int i = 1; i <= 8; ++i) {
         int y = static_cast<int>(std::lround(12.6 * i)) + 11;
@@ -344,20 +370,20 @@ Picture bestListPicture() {
     paintCrate(c, 6, 150, 40, 40, 31);
     paintCrate(c, 278, 154, 36, 36, 32);
     Picture p = quantize(c, standardUi(), Dither::ordered, 0.8f);
-    pixBrassFrame(p, 60, 14, 280, 182, 3);
-    pixPaper(p, 60, 14, 280, 182, 7);
+    pixBrassFrame(p, 50, 14, 290, 182, 3);
+    pixPaper(p, 50, 14, 290, 182, 7);
     // Title in the paper's darkest brown, the columns' heads below it.
     int tw = textWidth(cp437("Bestenliste"), 2, false);
     pixText(p, cp437("Bestenliste"), 170 - tw / 2 + 1, 23, uiPaper1, 2);
     pixText(p, cp437("Bestenliste"), 170 - tw / 2, 22, uiOutline, 2);
     pixText(p, cp437("Name"), 80, 52, uiPaper0);
     pixText(p, cp437("Punkte"), 210, 52, uiPaper0);
-    pixFill(p, 70, 62, 270, 62, uiPaper0);
+    pixFill(p, 58, 62, 282, 62, uiPaper0);
     for (int k = 1; k <= 10; ++k) {
         std::string rank = std::to_string(k) + ".";
         pixText(p, rank, 76 - textWidth(rank, 1, true), 60 + 10 * k, uiPaper0, 1, true);
     }
-    pixFill(p, 70, 172, 270, 172, uiPaper0);
+    pixFill(p, 58, 172, 282, 172, uiPaper0);
     return p;
 }
 
