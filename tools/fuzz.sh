@@ -37,21 +37,23 @@ maxLen() {
     pit) echo 65000 ;;
     roster) echo 200 ;;
     topten) echo 600 ;;
+    level_text) echo 8192 ;;
     *) echo 4096 ;;
   esac
 }
 
-# Shipped files the game reads, when the build has made them.
+# Shipped files the game reads, when the build has made them, and the
+# level collection the levels are made from.
 game=""
 for g in "$src/build/game" "$dir/game"; do [ -d "$g" ] && game="$g"; done
 shipped() {
-  [ -n "$game" ] || return 0
   case $1 in
-    level_file) ls "$game"/*game.dat 2>/dev/null | head -n 20 ;;
-    sprite_file) ls "$game"/_pallo.dat 2>/dev/null ;;
-    pit) ls "$game"/*.pit 2>/dev/null | head -n 4 ;;
-    roster) ls "$game"/pallo.nam 2>/dev/null ;;
-  esac
+    level_text) ls "$src"/data/levels.txt ;;
+    level_file) [ -n "$game" ] && ls "$game"/*game.dat | head -n 20 ;;
+    sprite_file) [ -n "$game" ] && ls "$game"/_pallo.dat ;;
+    pit) [ -n "$game" ] && ls "$game"/*.pit | head -n 4 ;;
+    roster) [ -n "$game" ] && ls "$game"/pallo.nam ;;
+  esac 2>/dev/null
   return 0
 }
 
