@@ -19,6 +19,12 @@
 #include "platform/graph.h"
 #include "platform/pc.h"
 
+#if PALLO_HAVE_X11
+#define SDL_VIDEO_DRIVER_X11 1
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#endif
+
 volatile std::sig_atomic_t dumpRequested = 0;
 volatile std::sig_atomic_t stopRequested = 0;
 
@@ -34,6 +40,27 @@ void onStopSignal(int sig) {
     stopRequested = 1;
 }
 }  // namespace
+
+#if PALLO_HAVE_X11
+namespace {
+XErrorHandler previousXErrorHandler = nullptr;
+unsigned long windowId = 0;
+volatile bool windowGone = false;
+
+int onXError(Display* display, XErrorEvent* e) {
+    // Another program destroyed the window (a window manager asks with
+    // WM_DELETE_WINDOW instead; `xdotool windowclose` does not): the
+    // program ends at its next poll as if the window had been closed. The
+    // calls that still reach the dead window meanwhile fail, as expected.
+    if (windowGone || (windowId != 0 && e->resourceid == windowId)) {
+        windowGone = true;
+        stopRequested = 1;
+        return 0;
+    }
+    return previousXErrorHandler ? previousXErrorHandler(display, e) : 0;
+}
+}  // namespace
+#endif
 
 void installStopHandlers() {
     struct sigaction sa {};
@@ -248,6 +275,14 @@ bool SdlHost::open() {
     }
     SDL_SetWindowMinimumSize(window_, 320, 240);
     SDL_StartTextInput();
+#if PALLO_HAVE_X11
+    SDL_SysWMinfo wm;
+    SDL_VERSION(&wm.version);
+    if (SDL_GetWindowWMInfo(window_, &wm) && wm.subsystem == SDL_SYSWM_X11) {
+        windowId = wm.info.x11.window;
+        previousXErrorHandler = XSetErrorHandler(onXError);
+    }
+#endif
 
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(renderer_, &info) == 0) log("window %dx%d %s %s", w, h, driver, info.name);
@@ -310,6 +345,16 @@ void SdlHost::destroyRenderer() {
 }
 
 void SdlHost::close() {
+#if PALLO_HAVE_X11
+    // With the window gone, its renderer cannot be taken down in order;
+    // the end of the process does it.
+    if (windowGone) {
+        window_ = nullptr;
+        renderer_ = nullptr;
+        frameTexture_ = scaledTexture_ = nullptr;
+        return;
+    }
+#endif
     if (audio_) SDL_CloseAudioDevice(audio_);
     audio_ = 0;
     destroyRenderer();
@@ -728,6 +773,9 @@ SdlHost::PointerLook SdlHost::currentPointerLook() const {
 
 void SdlHost::presentIfDue() {
     if (!renderer_) return;
+#if PALLO_HAVE_X11
+    if (windowGone) return;
+#endif
     int64_t now = nowMicros();
     if (currentPointerLook() != shownPointer_) contentDirty_ = true;
     if (displayMode == displayText) {

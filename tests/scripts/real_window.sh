@@ -11,8 +11,9 @@
 #   menu button acts.
 # - Esc, y and a key at the farewell screen end it with exit code 1.
 # - Closing the window (WM_DELETE_WINDOW, as a window manager sends it),
-#   SIGTERM and SIGINT end it at once with exit code 0, at the menu and in
-#   the middle of a fade, leaving no half-written file behind.
+#   destroying it from another program, SIGTERM and SIGINT end it at once
+#   with exit code 0, at the menu and in the middle of a fade, leaving no
+#   half-written file behind.
 # - Without a sound device it says so in one line and plays on silently.
 #
 # Skips (exit 77) without Xvfb, xdotool, ImageMagick or the game files.
@@ -335,6 +336,22 @@ if start_game int; then
     check "exit code after SIGINT during the title" 0 "$rc"
     check_files int
     check_stderr int
+else
+    fail=1
+fi
+
+# ---- 4. The window destroyed by another program (xdotool windowclose) ----------
+if start_game destroyed; then
+    if wait_screen "$work/destroyed" "$work/sim/menu.dump" 40; then
+        xdotool windowclose "$window"
+        wait_exit 5
+        check "exit code after the window was destroyed" 0 "$rc"
+    else
+        echo "FAIL: the menu never appeared (destroyed window run)"
+        fail=1
+    fi
+    check_files destroyed
+    check_stderr destroyed
 else
     fail=1
 fi
