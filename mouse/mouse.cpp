@@ -132,6 +132,10 @@ void mouseShow(MouseState& m) { callDriver(1, m); }
 void mouseHide(MouseState& m) { callDriver(2, m); }
 
 void mouseRead(int16_t& x, int16_t& y, int16_t& buttons, MouseState& m) {
+    // Without a driver nothing answers and the register block comes back as
+    // it went in: BX is cleared first so that the answer is no button, not
+    // whatever the previous call (a pointer shape's hot spot) left there.
+    m.regs.bx = 0;
     callDriver(3, m);
     x = static_cast<int16_t>(m.regs.cx);
     y = static_cast<int16_t>(m.regs.dx);

@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <map>
 #include <sstream>
@@ -51,6 +52,8 @@ TEST(Soak, RandomInputThroughEveryScreen) {
         uint32_t seed;
         std::unique_ptr<fixture::GameDir> dir;
         SimProcess process;
+        std::string script;
+        int homes;
     };
     std::vector<Run> runs;
     auto start = std::chrono::steady_clock::now();
@@ -59,7 +62,8 @@ TEST(Soak, RandomInputThroughEveryScreen) {
     size_t next = 0;
     std::vector<Run*> active;
     runs.reserve(seeds.size());
-    for (uint32_t seed : seeds) runs.push_back(Run{seed, nullptr, {}});
+    for (uint32_t seed : seeds) runs.push_back(Run{seed, nullptr, {}, {}, 0});
+    const char* keepAll = std::getenv("PALLO_SOAK_KEEP");
     auto finish = [&](Run& run) {
         SimRun r = finishSim(run.process, hangMillis);
         std::string dir = run.dir->path();
@@ -72,7 +76,27 @@ TEST(Soak, RandomInputThroughEveryScreen) {
         EXPECT_EQ(r.err.find("runtime error"), std::string::npos) << r.err;
         EXPECT_EQ(fixture::fileFaults(dir), "");
         EXPECT_EQ(fixture::partFiles(dir), std::vector<std::string>{});
+        // The game follows the input: it comes back to the menu at least
+        // every other time the script goes there (a game that stops
+        // listening somewhere runs on to the end without a fault).
         std::map<std::string, int> seen = soak::screensReached(r.trace);
+        EXPECT_GE(2 * seen["menu"], run.homes) << "the game stopped following the input";
+        // The script, its trace and the game directory of a failed run are
+        // kept for replaying it (all of them with PALLO_SOAK_KEEP=DIR).
+        bool failed = ::testing::Test::HasFailure();
+        if (failed || (keepAll && *keepAll)) {
+            namespace fs = std::filesystem;
+            fs::path keep = fs::path(keepAll && *keepAll ? keepAll : fs::temp_directory_path().string()) /
+                            ("pallo-soak-seed-" + std::to_string(run.seed));
+            std::error_code ec;
+            fs::remove_all(keep, ec);
+            fs::create_directories(keep / "game", ec);
+            fs::copy(dir, keep / "game", fs::copy_options::recursive, ec);
+            writeFile((keep / "script").string(), run.script);
+            writeFile((keep / "trace").string(), r.trace);
+            std::cout << "seed " << run.seed << " kept in " << keep.string()
+                      << " (replay: cd game && pallo-sim ../script)" << std::endl;
+        }
         std::string summary;
         for (const auto& [screen, n] : seen) {
             reached[screen] += n;
@@ -90,9 +114,10 @@ TEST(Soak, RandomInputThroughEveryScreen) {
             Run& run = runs[next++];
             run.dir = std::make_unique<fixture::GameDir>();
             soak::ScriptGenerator gen(run.seed, events);
-            std::string script = gen.script();
+            run.script = gen.script();
+            run.homes = gen.homes();
             ASSERT_EQ(gen.events(), events);
-            run.process = startSim(run.dir->path(), script);
+            run.process = startSim(run.dir->path(), run.script);
             active.push_back(&run);
         }
         finish(*active.front());
@@ -120,3 +145,21 @@ TEST(Soak, ScriptsAreTheSameForTheSameSeed) {
 }
 
 }  // namespace
+
+// Found by the soak: without a mouse driver the register block keeps what
+// the last pointer shape put into BX, and the menu took that for a button
+// held down, so after play it never read a key again.
+TEST(SoakFindings, WithoutAMouseTheMenuTakesKeysAfterPlay) {
+    fixture::GameDir dir;
+    const std::string script =
+        "nomouse\nexpect Beliebige\nkey SPACE\nexpect show \"pallo1.pit\"\nkey z\nexpect show \"photo.pit\"\n"
+        "key z\nexpect show \"pallo3.pit\"\nwait 1000\nkey p\nexpect show \"pallo4.pit\"\nwait 1000\nkey s\n"
+        "expect Undo\nwait 500\nkey SPACE\nexpect pit \"artcstrt.pit\"\nwait 1500\nkey LEFT\nwait 1000\nkey "
+        "ESC\n"
+        "expect show \"pallo3.pit\"\nwait 1500\nkey p\nexpect show \"pallo4.pit\"\nwait 1000\nkey b\n"
+        "expect show \"pallo3.pit\"\nwait 1000\nkey ESC\nexpect Do you want\nkey y\nwait 500\nkey SPACE\n";
+    SimProcess p = startSim(dir.path(), script);
+    SimRun r = finishSim(p, 60000);
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_EQ(fixture::fileFaults(dir.path()), "");
+}

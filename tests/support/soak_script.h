@@ -21,8 +21,12 @@ namespace soak {
 
 class ScriptGenerator {
 public:
+    // Every fifth seed plays without a mouse driver, every seventh starts
+    // shortly before midnight, so that the play clock runs over it.
     ScriptGenerator(uint32_t seed, int events) : rng_(seed), budget_(events) {
+        if (seed % 7 == 3) out_ << "clock 23:" << 40 + seed % 20 << ":00\n";
         out_ << "seed " << seed << "\n";
+        if (seed % 5 == 4) out_ << "nomouse\n";
     }
 
     // The script of exactly the given number of events.
@@ -57,11 +61,14 @@ public:
     }
 
     int events() const { return events_; }
+    // How many times the script went back to the main menu.
+    int homes() const { return homes_; }
 
 private:
     std::mt19937 rng_;
     int budget_;
     int events_ = 0;
+    int homes_ = 0;
     std::ostringstream out_;
 
     bool done() const { return events_ >= budget_; }
@@ -135,7 +142,10 @@ private:
                 emit("type " + anyText(between(1, 12)));
                 break;
             case 2:
-                move(between(0, 319), between(0, 199));
+                if (chance(80))
+                    move(between(0, 319), between(0, 199));
+                else
+                    emit("mouse " + std::to_string(between(0, 639)) + " " + std::to_string(between(0, 199)));
                 break;
             case 3:
                 emit(std::string("click ") + button());
@@ -175,6 +185,7 @@ private:
     // the editor and the list; at the menu it asks to quit), "n" (declines),
     // and two keys that only end the title waits.
     void home() {
+        ++homes_;
         emit("up left");
         emit("up right");
         emit("up middle");
@@ -248,8 +259,8 @@ private:
                                         {162, 83, 196, 102},  {102, 53, 125, 76},   {132, 53, 156, 76},
                                         {162, 53, 196, 76}};
         // Mostly levels that exist (1 to 12) or that the editor writes.
-        static const char* const numbers[] = {"01", "1",  "02", "2",  "3",  "5", "7",  "9",  "10",
-                                              "11", "12", "13", "51", "52", "0", "00", "99", "123"};
+        static const char* const numbers[] = {"01", "1",  "02", "2",  "3",  "5",  "7", "9",  "10", "11", "12",
+                                              "13", "51", "52", "53", "54", "55", "0", "00", "99", "123"};
         std::string n = numbers[pick(sizeof numbers / sizeof *numbers)];
         for (char c : n) {
             if (chance(50)) {
@@ -446,7 +457,7 @@ private:
         wait(500);
         int n = between(20, 150);
         for (int i = 0; i < n && !done(); ++i) {
-            switch (pickWeighted({10, 25, 8, 4, 5, 4, 8, 3, 3, 8, 8, 6})) {
+            switch (pickWeighted({10, 25, 8, 4, 5, 4, 8, 3, 3, 8, 8, 6, 2})) {
                 case 0:
                     key(std::string(1, char('1' + pick(4))));
                     break;
@@ -487,14 +498,33 @@ private:
                 case 10:
                     pause();
                     break;
-                default:
+                case 11:
                     anyEvent();
+                    break;
+                default:
+                    fillWithBoxes();
                     break;
             }
         }
         emit("up left");
         emit("up right");
         emit("up middle");
+    }
+    // Rows full of boxes, more than play keeps in its list, stored under
+    // the level number shown.
+    void fillWithBoxes() {
+        key("2");
+        int row = between(0, 12);
+        move(2, 12 * row + 6);
+        emit("down left");
+        for (int r = row; r < row + 3; ++r)
+            for (int c = 0; c < 20; ++c) {
+                move(16 * c + 4, 12 * r + 6);
+                wait(45);
+            }
+        emit("up left");
+        key("s");
+        wait(300);
     }
 
     // ---- The quit question and the title pictures -----------------------------------
