@@ -2,13 +2,14 @@
 // the shipped game directory. Shared pieces of its modules.
 //
 // Pictures are painted in full colour on a Canvas (gradients, noise, shapes,
-// a small ray tracer), then reduced to a 256-colour Picture: the 16 text
-// colours at 0..15, the sprite colours at 16..63 (the same in every picture,
-// since the board sprites are shown in whatever picture is up), the
-// picture's own interface colours from 64 on, and the rest of the palette
-// chosen for the painted art, which is dithered onto it. Interface parts
-// (buttons, captions, fields) are then drawn on the Picture with exact
-// palette indices, so that their faces are clean and lie on the pixel.
+// text), then reduced to a 256-colour Picture: the 16 text colours at
+// 0..15, the sprite colours at 16..63 (the same in every picture, since the
+// board sprites are shown in whatever picture is up), the picture's own
+// interface colours from 64 on, a light grey at 255 (the editor draws its
+// grid and level field in it over the menu's palette), and the rest chosen
+// for the painted art, which is dithered onto it. Interface parts (buttons,
+// captions, fields) are then drawn on the Picture with exact palette
+// indices, so that their faces are clean and lie on the pixel.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -130,20 +131,12 @@ enum class Dither { ordered, diffusion };
 // (the remaining entries up to 254), onto which the canvas is dithered.
 Picture quantize(const Canvas& art, const std::vector<Rgb>& ui, Dither dither = Dither::ordered,
                  float ditherAmount = 1.0f);
-// The RGB of a palette entry as a canvas colour.
-Rgb paletteRgb(const Picture& p, int index);
 
 // Drawing on the indexed picture with exact colours.
 void pixFill(Picture& p, int x1, int y1, int x2, int y2, int index);
 void pixRect(Picture& p, int x1, int y1, int x2, int y2, int index);
 void pixText(Picture& p, const std::string& cp, int x, int y, int index, int scale = 1,
              bool proportional = false);
-// A bevelled plate: face colour inside, a light edge on the top and left, a
-// dark edge on the bottom and right, both `depth` pixels wide.
-void pixBevel(Picture& p, int x1, int y1, int x2, int y2, int light, int face, int dark, int depth = 1);
-// A text centred in a box.
-void pixTextCentred(Picture& p, const std::string& cp, int x1, int y1, int x2, int y2, int index,
-                    int scale = 1, bool proportional = false);
 
 // ---- Interface parts shared by the screens with buttons -----------------------
 
@@ -239,10 +232,6 @@ Picture testPicture();           // @test.pit
 Picture elisePicture();          // @elise.pit
 Picture carmenPicture();         // @carmen.pit
 Picture shaunaPicture();         // @shauna.pit
-
-// A framed panel as the game draws its message boxes (black inside, frame
-// in colours 8, 7, 15, 7, 8): used to preview how its texts read.
-void pixGamePanel(Picture& p, int x1, int y1, int x2, int y2);
 
 // ---- Files -----------------------------------------------------------------------------
 

@@ -18,8 +18,6 @@ const uint8_t textColours[16][3] = {{0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0
                                     {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
                                     {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63}};
 
-Rgb paletteRgb(const Picture& p, int index) { return dac(p.pal[index][0], p.pal[index][1], p.pal[index][2]); }
-
 namespace {
 
 // Colour distance weighted for the eye (green counts most, blue least).
@@ -232,31 +230,6 @@ void pixText(Picture& p, const std::string& cp, int x, int y, int index, int sca
     forEachTextPixel(cp, x, y, scale, proportional, [&](int px, int py) {
         if (px >= 0 && py >= 0 && px < screenW && py < screenH) p.at(px, py) = static_cast<uint8_t>(index);
     });
-}
-
-void pixTextCentred(Picture& p, const std::string& cp, int x1, int y1, int x2, int y2, int index, int scale,
-                    bool proportional) {
-    int w = textWidth(cp, scale, proportional);
-    int x = x1 + (x2 - x1 + 1 - w) / 2;
-    // Capitals and small letters of the font stand on rows 0..6.
-    int y = y1 + (y2 - y1 + 1 - 7 * scale) / 2;
-    pixText(p, cp, x, y, index, scale, proportional);
-}
-
-void pixBevel(Picture& p, int x1, int y1, int x2, int y2, int light, int face, int dark, int depth) {
-    pixFill(p, x1, y1, x2, y2, face);
-    for (int d = 0; d < depth; ++d) {
-        pixFill(p, x1 + d, y1 + d, x2 - d, y1 + d, light);
-        pixFill(p, x1 + d, y1 + d, x1 + d, y2 - d, light);
-        pixFill(p, x1 + d, y2 - d, x2 - d, y2 - d, dark);
-        pixFill(p, x2 - d, y1 + d, x2 - d, y2 - d, dark);
-    }
-}
-
-void pixGamePanel(Picture& p, int x1, int y1, int x2, int y2) {
-    pixFill(p, x1, y1, x2, y2, 0);
-    static const int frame[5] = {8, 7, 15, 7, 8};
-    for (int i = 0; i < 5; ++i) pixRect(p, x1 + i, y1 + i, x2 - i, y2 - i, frame[i]);
 }
 
 // ---- Files ------------------------------------------------------------------------------
