@@ -31,12 +31,12 @@ struct Board {
     int cells = 0;
     std::vector<int16_t> cellCol, cellRow;
     std::vector<std::array<int16_t, dirCount>> next;  // neighbour cell or -1
-    std::vector<uint8_t> boxCanEnter;                  // block code 0 (or a box at the start)
+    std::vector<uint8_t> boxCanEnter;                 // block code 0 (or a box at the start)
     std::vector<uint8_t> isGoal;
-    std::vector<uint8_t> live;                         // a box here can still reach a goal
+    std::vector<uint8_t> live;  // a box here can still reach a goal
     std::vector<int16_t> goals;
-    std::vector<std::vector<uint16_t>> goalDistance;   // [goal][cell] pushes on an empty board
-    std::vector<int16_t> startBoxes;                   // sorted
+    std::vector<std::vector<uint16_t>> goalDistance;  // [goal][cell] pushes on an empty board
+    std::vector<int16_t> startBoxes;                  // sorted
     int startCell = -1;
 };
 
@@ -339,7 +339,8 @@ private:
         table_[slot] = s + 1;
     }
 
-    uint32_t insert(const uint16_t* key, uint32_t hash, uint32_t parent, uint16_t g, uint16_t h, uint16_t push) {
+    uint32_t insert(const uint16_t* key, uint32_t hash, uint32_t parent, uint16_t g, uint16_t h,
+                    uint16_t push) {
         uint32_t s = static_cast<uint32_t>(g_.size());
         keys_.insert(keys_.end(), key, key + keyLen_);
         hash_.push_back(hash);
@@ -566,11 +567,16 @@ bool writeSolution(const Board& b, const std::vector<std::pair<int, int>>& pushe
 
 const char* solveStatusText(SolveStatus status) {
     switch (status) {
-        case SolveStatus::minimal: return "minimal";
-        case SolveStatus::bestFound: return "best found";
-        case SolveStatus::notSolved: return "not solved within limit";
-        case SolveStatus::unsolvable: return "unsolvable";
-        case SolveStatus::invalid: return "invalid";
+        case SolveStatus::minimal:
+            return "minimal";
+        case SolveStatus::bestFound:
+            return "best found";
+        case SolveStatus::notSolved:
+            return "not solved within limit";
+        case SolveStatus::unsolvable:
+            return "unsolvable";
+        case SolveStatus::invalid:
+            return "invalid";
     }
     return "?";
 }
@@ -584,7 +590,8 @@ SolveResult solveLevel(const LevelGrid& grid, const SolverLimits& limits) {
         result.seconds = seconds();
         return result;
     }
-    auto deadline = started + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(limits.maxSeconds));
+    auto deadline = started + std::chrono::duration_cast<Clock::duration>(
+                                  std::chrono::duration<double>(limits.maxSeconds));
 
     bool exhausted = false;
     int64_t goal;

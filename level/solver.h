@@ -39,7 +39,7 @@ struct SolveResult {
     std::string solution;  // when solved: walking steps in l u r d, pushes in L U R D
     int64_t states = 0;    // states stored by the searches
     double seconds = 0.0;
-    std::string message;   // why a level is invalid or unsolvable
+    std::string message;  // why a level is invalid or unsolvable
 };
 
 SolveResult solveLevel(const LevelGrid& grid, const SolverLimits& limits = SolverLimits{});

@@ -1,0 +1,368 @@
+// pallo-levels: level collections in the common text notation, the level
+// files of the game, and the solver.
+//
+//   pallo-levels import [--force] FILE.txt [FIRST]
+//   pallo-levels export N...
+//   pallo-levels solve [--seconds S] [--states N] [--solution] FILE.txt|NNgame.dat...
+//   pallo-levels table FILE.txt
+//
+// Level files are read from and written to the current directory, as the
+// game itself does.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "level/level_grid.h"
+#include "level/level_text.h"
+#include "level/solver.h"
+
+namespace {
+
+constexpr int firstLevel = 1, lastLevel = 99;
+constexpr int firstPlayerLevel = 51;
+
+const char usage[] =
+    "usage: pallo-levels import [--force] FILE.txt [FIRST]\n"
+    "         writes the levels of FILE.txt as level files FIRST, FIRST+1, ... (NNgame.dat)\n"
+    "         in the current directory; FIRST is 51 unless given (levels 1..99).\n"
+    "         An existing level file is replaced only with --force.\n"
+    "       pallo-levels export N...\n"
+    "         prints the level files N (NNgame.dat in the current directory) in the text notation\n"
+    "       pallo-levels solve [--seconds S] [--states N] [--solution] FILE.txt|NNgame.dat...\n"
+    "         finds the fewest pushes of every level; S seconds (60) and N states (4000000) at most\n"
+    "         for each; --solution also prints the moves (l u r d walk, L U R D push)\n"
+    "       pallo-levels table FILE.txt\n"
+    "         prints the push table of a collection (Markdown), as in data/push_table.md\n";
+
+int usageError(const std::string& message) {
+    std::fprintf(stderr, "pallo-levels: %s\n%s", message.c_str(), usage);
+    return 2;
+}
+
+bool readText(const std::string& path, std::string& text, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "cannot read " + path;
+        return false;
+    }
+    std::stringstream s;
+    s << in.rdbuf();
+    text = s.str();
+    return true;
+}
+
+bool endsWith(const std::string& s, const std::string& tail) {
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+std::string levelFile(int n) { return std::to_string(n) + "game.dat"; }
+
+// A whole number in lo..hi, or false.
+bool parseNumber(const std::string& s, int lo, int hi, int& value) {
+    if (s.empty() || s.size() > 9 || s.find_first_not_of("0123456789") != std::string::npos) return false;
+    value = std::atoi(s.c_str());
+    return value >= lo && value <= hi;
+}
+
+bool readLevelFile(const std::string& path, LevelGrid& grid, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "cannot read " + path;
+        return false;
+    }
+    uint8_t bytes[levelFileBytes];
+    in.read(reinterpret_cast<char*>(bytes), levelFileBytes);
+    if (in.gcount() != levelFileBytes) {
+        error = path + " holds " + std::to_string(in.gcount()) + " bytes; a level file has " +
+                std::to_string(levelFileBytes);
+        return false;
+    }
+    decodeLevel(bytes, grid);
+    return true;
+}
+
+// Written beside the target and renamed, so a failure leaves the old file.
+bool writeLevelFile(const std::string& path, const LevelGrid& grid, std::string& error) {
+    uint8_t bytes[levelFileBytes];
+    encodeLevel(grid, bytes);
+    std::string temp = path + ".tmp";
+    std::FILE* f = std::fopen(temp.c_str(), "wb");
+    if (f == nullptr) {
+        error = "cannot create " + temp;
+        return false;
+    }
+    bool ok = std::fwrite(bytes, 1, sizeof bytes, f) == sizeof bytes;
+    ok = std::fclose(f) == 0 && ok;
+    if (!ok || std::rename(temp.c_str(), path.c_str()) != 0) {
+        std::remove(temp.c_str());
+        error = "cannot write " + path;
+        return false;
+    }
+    return true;
+}
+
+int importLevels(const std::vector<std::string>& args) {
+    bool force = false;
+    std::vector<std::string> rest;
+    for (const std::string& a : args) {
+        if (a == "--force")
+            force = true;
+        else if (a.size() > 1 && a[0] == '-')
+            return usageError("import: unknown option " + a);
+        else
+            rest.push_back(a);
+    }
+    if (rest.empty() || rest.size() > 2)
+        return usageError("import needs FILE.txt and at most a FIRST number");
+    int first = firstPlayerLevel;
+    if (rest.size() == 2 && !parseNumber(rest[1], firstLevel, lastLevel, first))
+        return usageError("import: FIRST must be a level number 1..99, not '" + rest[1] + "'");
+
+    std::string text, error;
+    std::vector<TextLevel> levels;
+    if (!readText(rest[0], text, error)) {
+        std::fprintf(stderr, "pallo-levels: %s\n", error.c_str());
+        return 1;
+    }
+    if (!parseCollection(text, levels, error)) {
+        std::fprintf(stderr, "pallo-levels: %s: %s\n", rest[0].c_str(), error.c_str());
+        return 1;
+    }
+    if (levels.empty()) {
+        std::fprintf(stderr, "pallo-levels: %s holds no level\n", rest[0].c_str());
+        return 1;
+    }
+    int last = first + static_cast<int>(levels.size()) - 1;
+    if (last > lastLevel) {
+        std::fprintf(stderr,
+                     "pallo-levels: %s holds %zu levels; from level %d on they would go past level %d\n",
+                     rest[0].c_str(), levels.size(), first, lastLevel);
+        return 1;
+    }
+    // Nothing is written unless every file may be.
+    if (!force) {
+        std::vector<std::string> existing;
+        for (int n = first; n <= last; ++n)
+            if (std::filesystem::exists(levelFile(n))) existing.push_back(levelFile(n));
+        if (!existing.empty()) {
+            std::string names;
+            for (const std::string& e : existing) names += " " + e;
+            std::fprintf(stderr,
+                         "pallo-levels: these level files exist already:%s\n(use --force to replace them)\n",
+                         names.c_str());
+            return 1;
+        }
+    }
+    for (size_t i = 0; i < levels.size(); ++i) {
+        int n = first + static_cast<int>(i);
+        if (!writeLevelFile(levelFile(n), levels[i].grid, error)) {
+            std::fprintf(stderr, "pallo-levels: %s\n", error.c_str());
+            return 1;
+        }
+    }
+    std::printf("%zu levels written: %s to %s\n", levels.size(), levelFile(first).c_str(),
+                levelFile(last).c_str());
+    return 0;
+}
+
+int exportLevels(const std::vector<std::string>& args) {
+    if (args.empty()) return usageError("export needs at least one level number");
+    std::vector<int> numbers;
+    for (const std::string& a : args) {
+        int n = 0;
+        if (!parseNumber(a, firstLevel, lastLevel, n))
+            return usageError("export: a level number is 1..99, not '" + a + "'");
+        numbers.push_back(n);
+    }
+    int failures = 0;
+    for (size_t i = 0; i < numbers.size(); ++i) {
+        LevelGrid grid;
+        std::string error, text;
+        std::string path = levelFile(numbers[i]);
+        if (!readLevelFile(path, grid, error) || !levelToText(grid, text, error)) {
+            std::fprintf(
+                stderr, "pallo-levels: %s%s\n",
+                error.rfind(path, 0) == 0 || error.rfind("cannot", 0) == 0 ? "" : (path + ": ").c_str(),
+                error.c_str());
+            ++failures;
+            continue;
+        }
+        std::printf("%s; Level %d\n%s", i > 0 ? "\n" : "", numbers[i], text.c_str());
+    }
+    return failures ? 1 : 0;
+}
+
+struct Named {
+    std::string name;
+    LevelGrid grid;
+};
+
+// The levels of one argument of solve: every level of a collection, or
+// one level file.
+bool levelsOf(const std::string& path, std::vector<Named>& out, std::string& error) {
+    if (endsWith(path, ".dat")) {
+        Named n;
+        n.name = path;
+        if (!readLevelFile(path, n.grid, error)) return false;
+        out.push_back(n);
+        return true;
+    }
+    std::string text;
+    std::vector<TextLevel> levels;
+    if (!readText(path, text, error)) return false;
+    if (!parseCollection(text, levels, error)) {
+        error = path + ": " + error;
+        return false;
+    }
+    for (size_t i = 0; i < levels.size(); ++i) {
+        Named n;
+        n.name = path + " level " + std::to_string(i + 1);
+        if (!levels[i].title.empty()) n.name += " (" + levels[i].title + ")";
+        n.grid = levels[i].grid;
+        out.push_back(n);
+    }
+    return true;
+}
+
+int solveLevels(const std::vector<std::string>& args) {
+    SolverLimits limits;
+    bool showSolution = false;
+    std::vector<std::string> files;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--solution") {
+            showSolution = true;
+        } else if (a == "--seconds" || a == "--states") {
+            int v = 0;
+            if (i + 1 >= args.size() || !parseNumber(args[i + 1], 1, 1000000000, v))
+                return usageError(a + " needs a positive whole number");
+            if (a == "--seconds")
+                limits.maxSeconds = v;
+            else
+                limits.maxStates = v;
+            ++i;
+        } else if (a.size() > 1 && a[0] == '-') {
+            return usageError("solve: unknown option " + a);
+        } else {
+            files.push_back(a);
+        }
+    }
+    if (files.empty()) return usageError("solve needs at least one FILE.txt or NNgame.dat");
+    int failures = 0;
+    for (const std::string& f : files) {
+        std::vector<Named> levels;
+        std::string error;
+        if (!levelsOf(f, levels, error)) {
+            std::fprintf(stderr, "pallo-levels: %s\n", error.c_str());
+            ++failures;
+            continue;
+        }
+        for (const Named& n : levels) {
+            SolveResult r = solveLevel(n.grid, limits);
+            bool solved = r.status == SolveStatus::minimal || r.status == SolveStatus::bestFound;
+            if (solved)
+                std::printf("%s: %d pushes, %s (%lld states, %.2f s)\n", n.name.c_str(), r.pushes,
+                            solveStatusText(r.status), static_cast<long long>(r.states), r.seconds);
+            else
+                std::printf("%s: %s%s%s (%lld states, %.2f s)\n", n.name.c_str(), solveStatusText(r.status),
+                            r.message.empty() ? "" : ": ", r.message.c_str(),
+                            static_cast<long long>(r.states), r.seconds);
+            if (solved && showSolution) std::printf("  %s\n", r.solution.c_str());
+            std::fflush(stdout);
+            failures += !solved;
+        }
+    }
+    return failures ? 1 : 0;
+}
+
+// Width and height of the part of the board the level takes up.
+void levelSize(const LevelGrid& g, int& w, int& h) {
+    int c0 = boardColumns, c1 = -1, r0 = boardRows, r1 = -1;
+    for (int c = 0; c < boardColumns; ++c)
+        for (int r = 0; r < boardRows; ++r)
+            if (g.blockLayer[c][r] != blockEmpty || g.floorLayer[c][r] != floorPlain) {
+                c0 = std::min(c0, c);
+                c1 = std::max(c1, c);
+                r0 = std::min(r0, r);
+                r1 = std::max(r1, r);
+            }
+    w = c1 < 0 ? 0 : c1 - c0 + 1;
+    h = r1 < 0 ? 0 : r1 - r0 + 1;
+}
+
+int pushTable(const std::vector<std::string>& args) {
+    if (args.size() != 1) return usageError("table needs exactly one FILE.txt");
+    std::string text, error;
+    std::vector<TextLevel> levels;
+    if (!readText(args[0], text, error) || !parseCollection(text, levels, error)) {
+        std::fprintf(stderr, "pallo-levels: %s\n", error.c_str());
+        return 1;
+    }
+    std::string rows;
+    int failures = 0;
+    std::vector<int> pushes(levels.size(), 0);
+    for (size_t i = 0; i < levels.size(); ++i) {
+        const LevelGrid& g = levels[i].grid;
+        int w = 0, h = 0, boxes = 0;
+        levelSize(g, w, h);
+        for (int c = 0; c < boardColumns; ++c)
+            for (int r = 0; r < boardRows; ++r) boxes += g.blockLayer[c][r] == blockBox;
+        SolveResult r = solveLevel(g);
+        bool solved = r.status == SolveStatus::minimal || r.status == SolveStatus::bestFound;
+        failures += r.status != SolveStatus::minimal;
+        pushes[i] = r.pushes;
+        char line[256];
+        std::snprintf(line, sizeof line, "| %zu | %s | %d \xC3\x97 %d | %d | %s | %s |\n", i + 1,
+                      levels[i].title.c_str(), w, h, boxes, solved ? std::to_string(r.pushes).c_str() : "-",
+                      solveStatusText(r.status));
+        rows += line;
+        std::fprintf(stderr, "level %zu: %s %d (%.2f s)\n", i + 1, solveStatusText(r.status), r.pushes,
+                     r.seconds);
+    }
+    std::printf(
+        "# Push table of the levels that come with the game\n\n"
+        "The levels are written in `data/levels.txt` (level 1 first); the data builder\n"
+        "turns them into `1game.dat` to `%zugame.dat`. \"Pushes\" is the fewest pushes that\n"
+        "solve the level, as the solver of `level/solver.cpp` finds and proves it\n"
+        "(status \"minimal\"). Size is width \xC3\x97 height in cells, walls included.\n\n"
+        "Made from `data/levels.txt` with\n\n"
+        "    pallo-levels table data/levels.txt > data/push_table.md\n\n"
+        "The test `ShippedLevels` solves every level again and compares with this table.\n\n"
+        "| Level | Title | Size | Boxes | Pushes | Status |\n"
+        "|---:|---|---|---:|---:|---|\n%s",
+        levels.size(), rows.c_str());
+    if (levels.size() >= 10) {
+        std::printf("\nPushes by block of ten levels:\n\n| Levels | Fewest | Most |\n|---|---:|---:|\n");
+        for (size_t b = 0; b + 10 <= levels.size(); b += 10) {
+            int lo = pushes[b], hi = pushes[b];
+            for (size_t i = b; i < b + 10; ++i) {
+                lo = std::min(lo, pushes[i]);
+                hi = std::max(hi, pushes[i]);
+            }
+            std::printf("| %zu\xE2\x80\x93%zu | %d | %d |\n", b + 1, b + 10, lo, hi);
+        }
+    }
+    return failures ? 1 : 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) return usageError("no command given");
+    std::string command = argv[1];
+    std::vector<std::string> args(argv + 2, argv + argc);
+    if (command == "import") return importLevels(args);
+    if (command == "export") return exportLevels(args);
+    if (command == "solve") return solveLevels(args);
+    if (command == "table") return pushTable(args);
+    if (command == "--help" || command == "-h" || command == "help") {
+        std::fputs(usage, stdout);
+        return 0;
+    }
+    return usageError("unknown command '" + command + "'");
+}
