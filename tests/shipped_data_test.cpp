@@ -296,6 +296,58 @@ TEST(ShippedData, FirstBestListIsEnciphered22LinesInOrder) {
     EXPECT_EQ(lines[21], "");  // the free eleventh entry
 }
 
+TEST(ShippedData, ButtonFacesLieOnTheirRectangles) {
+    // Each face is framed by a one-pixel outline on exactly the rectangle
+    // the screen tests the pointer against: the whole edge in one colour,
+    // which appears nowhere just inside it.
+    struct Rect {
+        int x1, y1, x2, y2;
+    };
+    const struct {
+        const char* picture;
+        std::vector<Rect> rects;
+    } screens[] = {
+        {"pallo3.pit", {{88, 68, 104, 164}, {144, 72, 160, 166}, {243, 56, 272, 191}}},
+        {"pallo4.pit",
+         {{116, 148, 194, 158},
+          {123, 177, 188, 186},
+          {17, 176, 83, 186},
+          {240, 177, 264, 188},
+          {227, 149, 279, 161}}},
+        {"pallo5.pit",
+         {{102, 53, 125, 76},
+          {132, 53, 156, 76},
+          {162, 53, 196, 76},
+          {102, 83, 125, 102},
+          {132, 83, 156, 102},
+          {162, 83, 196, 102},
+          {102, 109, 125, 126},
+          {132, 109, 156, 126},
+          {162, 109, 196, 126},
+          {103, 134, 129, 152},
+          {135, 134, 196, 154},
+          {244, 165, 301, 178}}},
+    };
+    for (const auto& screen : screens) {
+        Pit p = readPit(screen.picture);
+        ASSERT_EQ(p.pix.size(), 64000u) << screen.picture;
+        for (const Rect& r : screen.rects) {
+            SCOPED_TRACE(std::string(screen.picture) + " (" + std::to_string(r.x1) + "," +
+                         std::to_string(r.y1) + ")");
+            const uint8_t edge = p.at(r.x1, r.y1);
+            int off = 0, inside = 0;
+            for (int x = r.x1; x <= r.x2; ++x) off += (p.at(x, r.y1) != edge) + (p.at(x, r.y2) != edge);
+            for (int y = r.y1; y <= r.y2; ++y) off += (p.at(r.x1, y) != edge) + (p.at(r.x2, y) != edge);
+            for (int x = r.x1 + 1; x < r.x2; ++x)
+                inside += (p.at(x, r.y1 + 1) == edge) + (p.at(x, r.y2 - 1) == edge);
+            for (int y = r.y1 + 1; y < r.y2; ++y)
+                inside += (p.at(r.x1 + 1, y) == edge) + (p.at(r.x2 - 1, y) == edge);
+            EXPECT_EQ(off, 0) << "the face's edge is not on the rectangle";
+            EXPECT_EQ(inside, 0) << "the face's edge lies inside the rectangle";
+        }
+    }
+}
+
 TEST(ShippedData, ScreensLeaveTheirFieldsReadable) {
     // The keypad's number field, where the digits are written in colour 0,
     // is light; the list and best-list areas, where names are written in

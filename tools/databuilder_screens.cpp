@@ -322,7 +322,6 @@ Picture selectionPicture() {
     pixButton(p, 123, 177, 188, 186, cp437("Start"));
     pixButton(p, 17, 176, 83, 186, cp437("Name"));
     pixButton(p, 240, 177, 264, 188, cp437("\x11"));  // a left arrow
-    p.at(240, 177) = uiOutline;
     pixShadowText(p, cp437("Zurück"), 268, 179, uiCaption, uiCaptionShadow);
     pixButton(p, 227, 149, 279, 161, cp437("Beste"));
     return p;
