@@ -186,6 +186,20 @@ void woodWall(Canvas& c, uint32_t seed, float lampX, float lampY) {
     });
 }
 
+// A floor of boards from y0 down, running back to the wall.
+void boardFloor(Canvas& c, int y0) {
+    for (int y = y0; y < screenH; ++y)
+        for (int x = 0; x < screenW; ++x) {
+            float t = float(y - y0) / (screenH - y0);
+            float u = (x - 160) / (0.4f + 0.6f * t);  // boards converge towards the back
+            float board = std::fmod(std::abs(u) + 1000, 26.0f);
+            Rgb col = mix(dac(20, 11, 5), dac(34, 19, 9), 0.5f + 0.5f * fbm(u * 0.02f, y * 0.6f, 35, 3));
+            if (board < 1.2f) col = col * 0.5f;
+            c.at(x, y) = col * (0.75f + 0.35f * t);
+        }
+    fillRect(c, 0, y0 - 2, 319, y0, dac(12, 6, 3));
+}
+
 // The game's name in gold letters with a dark rim, painted on the canvas.
 void goldTitle(Canvas& c, const std::string& cp, int x, int y, int scale) {
     for (int d = 1; d <= 2; ++d)
@@ -254,17 +268,7 @@ void pixBrassFrame(Picture& p, int x1, int y1, int x2, int y2, int w) {
 Picture menuPicture(MenuSprites& sprites) {
     Canvas c;
     woodWall(c, 31, 160, 30);
-    // A floor of boards running back to the wall, and crates on it.
-    for (int y = 172; y < screenH; ++y)
-        for (int x = 0; x < screenW; ++x) {
-            float t = (y - 172) / 28.0f;
-            float u = (x - 160) / (0.4f + 0.6f * t);  // boards converge towards the back
-            float board = std::fmod(std::abs(u) + 1000, 26.0f);
-            Rgb col = mix(dac(20, 11, 5), dac(34, 19, 9), 0.5f + 0.5f * fbm(u * 0.02f, y * 0.6f, 35, 3));
-            if (board < 1.2f) col = col * 0.5f;
-            c.at(x, y) = col * (0.75f + 0.35f * t);
-        }
-    fillRect(c, 0, 170, 319, 172, dac(12, 6, 3));
+    boardFloor(c, 172);
     paintCrate(c, 6, 134, 40, 40, 3);
     paintCrate(c, 46, 150, 24, 24, 4);
     paintCrate(c, 12, 100, 32, 34, 5);
@@ -302,12 +306,21 @@ Picture menuPicture(MenuSprites& sprites) {
 Picture selectionPicture() {
     Canvas c;
     woodWall(c, 41, 155, 70);
-    paintCrate(c, 4, 20, 40, 40, 11);
-    paintCrate(c, 10, 62, 34, 34, 12);
-    paintCrate(c, 250, 40, 44, 44, 13);
-    paintCrate(c, 272, 92, 34, 34, 14);
-    fillRect(c, 0, 140, 319, 199, dac(8, 4, 2), 0.35f);
+    // Crates stacked on the desk either side of the list.
+    paintCrate(c, 6, 96, 38, 38, 11);
+    paintCrate(c, 10, 62, 32, 34, 12);
+    paintCrate(c, 244, 94, 40, 40, 13);
+    paintCrate(c, 284, 110, 24, 24, 14);
+    paintCrate(c, 250, 62, 32, 32, 15);
+    // The control desk under the list: green baize.
+    for (int y = 138; y <= 195; ++y)
+        for (int x = 6; x <= 313; ++x) {
+            float n = fbm(x / 6.0f, y / 6.0f, 43, 3);
+            float light = 1.0f - 0.5f * (y - 138) / 57.0f;
+            c.at(x, y) = mix(dac(4, 14, 8), dac(10, 28, 16), n * light);
+        }
     Picture p = quantize(c, standardUi(), Dither::ordered, 0.8f);
+    pixBrassFrame(p, 6, 138, 313, 195, 3);
     // The list of the eight players.
     pixBrassFrame(p, 74, 3, 236, 130, 3);
     pixPaper(p, 74, 3, 236, 130, 5);
@@ -322,16 +335,35 @@ Picture selectionPicture() {
     pixButton(p, 123, 177, 188, 186, cp437("Start"));
     pixButton(p, 17, 176, 83, 186, cp437("Name"));
     pixButton(p, 240, 177, 264, 188, cp437("\x11"));  // a left arrow
-    pixShadowText(p, cp437("Zurück"), 268, 179, uiCaption, uiCaptionShadow);
+    pixShadowText(p, cp437("Zurück"), 222, 166, uiCaption, uiCaptionShadow);
     pixButton(p, 227, 149, 279, 161, cp437("Beste"));
+    // The keys that do the same, on little key caps beside the faces.
+    static const struct {
+        int x, y;
+        char key;
+    } caps[] = {{198, 148, 'c'}, {283, 150, 'v'}, {87, 176, 'n'}, {192, 176, 's'}, {228, 177, 'b'}};
+    for (const auto& k : caps) {
+        pixFill(p, k.x + 1, k.y + 1, k.x + 11, k.y + 11, uiCaptionShadow);
+        pixFill(p, k.x, k.y, k.x + 10, k.y + 10, uiPaper3);
+        pixFill(p, k.x + 1, k.y + 9, k.x + 9, k.y + 9, uiPaper1);
+        pixRect(p, k.x, k.y, k.x + 10, k.y + 10, uiOutline);
+        pixText(p, std::string(1, k.key), k.x + 2, k.y + 1, uiOutline);
+    }
     return p;
 }
 
 Picture keypadPicture() {
     Canvas c;
     woodWall(c, 51, 150, 100);
-    paintCrate(c, 12, 120, 44, 44, 21);
-    paintCrate(c, 232, 40, 40, 40, 22);
+    boardFloor(c, 178);
+    paintCrate(c, 10, 134, 44, 44, 21);
+    paintCrate(c, 20, 100, 30, 34, 23);
+    // A shelf on the right with a crate on it, above the back button.
+    fillRect(c, 224, 146, 319, 151, dac(44, 27, 12));
+    fillRect(c, 224, 146, 319, 146, dac(56, 38, 20));
+    fillRect(c, 224, 152, 319, 156, dac(4, 2, 1), 0.5f);
+    paintCrate(c, 238, 110, 36, 36, 22);
+    paintCrate(c, 276, 122, 24, 24, 24);
     Picture p = quantize(c, standardUi(), Dither::ordered, 0.8f);
     // The keypad's body with the number field.
     pixBrassFrame(p, 92, 26, 206, 190, 3);
@@ -366,8 +398,10 @@ Picture keypadPicture() {
 Picture bestListPicture() {
     Canvas c;
     woodWall(c, 61, 160, 20);
-    paintCrate(c, 6, 150, 40, 40, 31);
-    paintCrate(c, 278, 154, 36, 36, 32);
+    boardFloor(c, 186);
+    paintCrate(c, 4, 146, 40, 40, 31);
+    paintCrate(c, 8, 112, 30, 34, 33);
+    paintCrate(c, 286, 156, 30, 30, 32);
     Picture p = quantize(c, standardUi(), Dither::ordered, 0.8f);
     pixBrassFrame(p, 50, 14, 290, 182, 3);
     pixPaper(p, 50, 14, 290, 182, 7);
