@@ -132,4 +132,21 @@ TEST_F(EditorScenario, AStoreThatCannotBeCreatedChangesNothing) {
         EXPECT_EQ(entry.path().filename().string().find(".part"), std::string::npos) << entry.path();
 }
 
+TEST_F(EditorScenario, WithoutAMouseAfterPlay) {
+    // Keys only, and the editor entered after play has set pointer shapes:
+    // the editor and its help must not wait for a button that no driver
+    // reports.
+    std::string script =
+        "nomouse\nexpect Beliebige\nkey SPACE\n" + toMenu +
+        "wait 1000\nkey p\nexpect show \"pallo4.pit\"\nwait 1000\nkey s\nexpect Undo\nwait 500\nkey SPACE\n"
+        "expect text 2 192\nwait 1500\nkey LEFT\nwait 1000\nkey ESC\nexpect show \"pallo3.pit\"\nwait 1500\n"
+        "key e\nexpect L/S: Level\nwait 500\nkey SPACE\nexpect text 302 192 0\nkey F1\nexpect L/S: Level\n"
+        "wait 500\nkey SPACE\nwait 500\nkey s\nexpect create \"51game.dat\"\nkey ESC\n"
+        "expect show \"pallo3.pit\"\n" +
+        quitGame;
+    SimRun r = runSim(dir.path(), script);
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_TRUE(fileExists(levelFile(51)));
+}
+
 }  // namespace
