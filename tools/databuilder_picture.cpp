@@ -255,6 +255,8 @@ bool writeBytes(const std::string& path, const std::vector<uint8_t>& bytes, std:
         out.close();
         if (!out) {
             error = "cannot write " + temp;
+            std::error_code ignored;
+            std::filesystem::remove(temp, ignored);
             return false;
         }
     }

@@ -362,7 +362,11 @@ Picture hillsPicture() {
     Canvas c;
     sky(c, {{0, dac(16, 30, 56)}, {1, dac(46, 54, 60)}}, 0, 120);
     clouds(c, 0, 90, 61, 0.35f, dac(63, 63, 62), dac(42, 46, 54), 60, 14);
-    ridge(c, 100, 40, 120, 63, [](float, float) { return dac(30, 38, 46); });
+    // Far hills in the haze.
+    ridge(c, 100, 40, 120, 63, [](float x, float y) {
+        return mix(dac(34, 42, 50), dac(26, 36, 40),
+                   std::clamp(y / 40.0f + 0.2f * fbm(x * 0.05f, y * 0.1f, 5, 3), 0.0f, 1.0f));
+    });
     ridge(c, 130, 36, 90, 64, [](float x, float y) {
         return mix(dac(24, 40, 16), dac(14, 28, 10),
                    std::clamp(y / 60.0f + 0.2f * fbm(x * 0.1f, y * 0.1f, 3, 2), 0.0f, 1.0f));

@@ -263,6 +263,15 @@ void pixBrassFrame(Picture& p, int x1, int y1, int x2, int y2, int w) {
     }
 }
 
+// A little key cap of 11 x 11 pixels with a letter on it.
+void pixKeyCap(Picture& p, int x, int y, char key) {
+    pixFill(p, x + 1, y + 1, x + 11, y + 11, uiCaptionShadow);
+    pixFill(p, x, y, x + 10, y + 10, uiPaper3);
+    pixFill(p, x + 1, y + 9, x + 9, y + 9, uiPaper1);
+    pixRect(p, x, y, x + 10, y + 10, uiOutline);
+    pixText(p, std::string(1, key), x + 2, y + 1, uiOutline);
+}
+
 }  // namespace
 
 Picture menuPicture(MenuSprites& sprites) {
@@ -288,6 +297,10 @@ Picture menuPicture(MenuSprites& sprites) {
         pixBrassFrame(normal, b.x1, b.y1, b.x2, b.y2, 3);
         drawMenuButton(normal, b, false);
     }
+    // The keys of the three buttons on caps below them.
+    pixKeyCap(normal, 91, 173, 'q');
+    pixKeyCap(normal, 147, 174, 'e');
+    pixKeyCap(normal, 229, 181, 'p');
     Picture lit = normal;
     for (const MenuButton& b : menuButtons) drawMenuButton(lit, b, true);
 
@@ -342,13 +355,7 @@ Picture selectionPicture() {
         int x, y;
         char key;
     } caps[] = {{198, 148, 'c'}, {283, 150, 'v'}, {87, 176, 'n'}, {192, 176, 's'}, {228, 177, 'b'}};
-    for (const auto& k : caps) {
-        pixFill(p, k.x + 1, k.y + 1, k.x + 11, k.y + 11, uiCaptionShadow);
-        pixFill(p, k.x, k.y, k.x + 10, k.y + 10, uiPaper3);
-        pixFill(p, k.x + 1, k.y + 9, k.x + 9, k.y + 9, uiPaper1);
-        pixRect(p, k.x, k.y, k.x + 10, k.y + 10, uiOutline);
-        pixText(p, std::string(1, k.key), k.x + 2, k.y + 1, uiOutline);
-    }
+    for (const auto& k : caps) pixKeyCap(p, k.x, k.y, k.key);
     return p;
 }
 
