@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -90,6 +93,30 @@ enum Slot {
 };
 
 }  // namespace
+
+TEST(ShippedData, GameDirectoryHoldsWhatTheGameOpensAndNothingElse) {
+    // The pictures, the sprite file, the best list and levels 1 to 50, each
+    // at its size; no roster (the game starts with its defaults), no
+    // half-written or stray files.
+    std::map<std::string, size_t> expected = {{"_pallo.dat", size_t(spriteFileBytes)}, {"pallo.top", 0}};
+    for (const char* name : pictureNames) expected[name] = 64773;
+    for (int n = 1; n <= 50; ++n) expected[std::to_string(n) + "game.dat"] = 1280;
+    std::set<std::string> seen;
+    for (const auto& entry : std::filesystem::directory_iterator(buildDir() + "/game")) {
+        std::string name = entry.path().filename().string();
+        if (name == ".built") continue;  // the build's stamp
+        seen.insert(name);
+        auto it = expected.find(name);
+        if (it == expected.end()) {
+            ADD_FAILURE() << "stray file " << name;
+            continue;
+        }
+        if (it->second) {
+            EXPECT_EQ(entry.file_size(), it->second) << name;
+        }
+    }
+    for (const auto& e : expected) EXPECT_TRUE(seen.count(e.first)) << e.first << " is missing";
+}
 
 TEST(ShippedData, EveryPictureIsAFullPitOfTypeTwo) {
     for (const char* name : pictureNames) {
