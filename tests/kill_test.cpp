@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "support/game_fixture.h"
+#include "support/soak_script.h"
 #include "support/test_support.h"
 
 namespace {
@@ -244,6 +245,46 @@ void stopAtRandomMoments(int signal, int count, uint32_t seed) {
 TEST(Kill, SigkillAtRandomMomentsLeavesWholeFiles) { stopAtRandomMoments(SIGKILL, 60, 11); }
 
 TEST(Kill, SigtermAtRandomMomentsEndsCleanly) { stopAtRandomMoments(SIGTERM, 60, 12); }
+
+// SIGTERM at random moments of soak scripts, which walk every screen: each
+// stop ends the game cleanly, wherever it was.
+TEST(Kill, SigtermDuringTheSoakEndsCleanly) {
+    std::mt19937 rng(13);
+    std::map<std::string, int> landed;
+    const int stops = 40;
+    // How long one soak script takes here; the others take about as long.
+    double full;
+    {
+        auto dir = freshGame();
+        auto t0 = std::chrono::steady_clock::now();
+        SimProcess p = startSim(dir->path(), soak::ScriptGenerator(100, 10000).script());
+        SimRun r = finishSim(p, runMillis);
+        full = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
+        ASSERT_EQ(r.exitCode, 124) << r.err;
+    }
+    for (int i = 0; i < stops; ++i) {
+        std::string script = soak::ScriptGenerator(uint32_t(100 + i), 10000).script();
+        auto dir = freshGame();
+        auto at = std::chrono::microseconds(int64_t(rng() % uint32_t(full)));
+        SimProcess p = startSim(dir->path(), script);
+        std::this_thread::sleep_for(at);
+        kill(p.pid, SIGTERM);
+        SimRun r = finishSim(p, runMillis);
+        SCOPED_TRACE("soak seed " + std::to_string(100 + i) + ", stop after " + std::to_string(at.count()) +
+                     " us");
+        EXPECT_FALSE(r.hung);
+        EXPECT_TRUE(r.exitCode == 143 || r.exitCode == 124) << r.exitCode << " " << r.err;
+        if (r.exitCode == 143 && !r.trace.empty()) {
+            EXPECT_EQ(r.trace.rfind(" exit 143\n") + 10, r.trace.size());
+            landed[soak::lastScreen(r.trace)]++;
+        }
+        EXPECT_EQ(fixture::fileFaults(dir->path()), "");
+        EXPECT_EQ(fixture::partFiles(dir->path()), std::vector<std::string>{});
+    }
+    std::cout << stops << " SIGTERMs during soak runs, ended cleanly on:";
+    for (const auto& [screen, n] : landed) std::cout << " " << screen << " " << n;
+    std::cout << std::endl;
+}
 
 // SIGTERM while the game waits for input on each screen: the game ends with
 // 143 ("exit 143" the trace's last line) and the files stay whole. Each

@@ -2,6 +2,8 @@
 //
 // Each seed gives one script of PALLO_SOAK_EVENTS events (10,000 unless the
 // environment says otherwise); PALLO_SOAK_SEEDS lists the seeds ("1,2,3").
+// More seeds:
+//   PALLO_SOAK_SEEDS=$(seq -s, 1 1000) build/pallo_tests --gtest_filter="Soak.*"
 // No run may crash, hang or end by itself: the only way out is the
 // runner's exit 124 once the script has ended. Afterwards every file the
 // game writes must be whole, no file half written may be left beside its
@@ -25,7 +27,9 @@ namespace {
 
 std::vector<uint32_t> soakSeeds() {
     const char* v = std::getenv("PALLO_SOAK_SEEDS");
-    std::string list = v && *v ? v : "1,2,3";
+    // Sixteen seeds by default: among them keyboard-only ones (4, 9, 14)
+    // and ones that start before midnight (3, 10).
+    std::string list = v && *v ? v : "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16";
     std::vector<uint32_t> seeds;
     std::stringstream in(list);
     std::string item;

@@ -632,6 +632,41 @@ inline std::map<std::string, int> screensReached(const std::string& trace) {
     return seen;
 }
 
+// The screen the game was on when its trace ends, by the last event that
+// belongs to one.
+inline std::string lastScreen(const std::string& trace) {
+    static const std::pair<const char*, const char*> markers[] = {
+        {"show \"pallo3.pit\"", "menu"},
+        {"show \"pallo1.pit\"", "title"},
+        {"show \"photo.pit\"", "photo"},
+        {"\"Do you want to quit (y/n)\"", "quit question"},
+        {"show \"pallo4.pit\"", "selection list"},
+        {"pit \"pallo4.pit\"", "selection list"},
+        {"show \"pallo5.pit\"", "keypad"},
+        {"\"Neuer Name ?\"", "name entry"},
+        {"pit \"best.pit\"", "best list"},
+        {"pit \"@sldtest.pit\"", "introduction"},
+        {"\"F1 : Diese Hilfe / u : Undo\"", "play help"},
+        {"print \"C:\\\\\"", "boss screen"},
+        {" gelöst !\"", "scoring"},
+        {"\"existiert nicht !\"", "missing level"},
+        {"\"Pallomat PLUS * Editor *\"", "editor help"},
+        {"text 302 192 0 ", "editor"},
+        {"text 201 192 0 ", "play"},
+        {"print \"Loading.\"", "start-up"},
+    };
+    std::string screen = "start-up";
+    std::istringstream in(trace);
+    std::string line;
+    while (std::getline(in, line))
+        for (const auto& [marker, name] : markers)
+            if (line.find(marker) != std::string::npos) {
+                screen = name;
+                break;
+            }
+    return screen;
+}
+
 // Every screen a set of soak runs must reach.
 inline const std::vector<std::string>& allScreens() {
     static const std::vector<std::string> screens = {
