@@ -27,8 +27,9 @@ namespace {
 
 std::vector<uint32_t> soakSeeds() {
     const char* v = std::getenv("PALLO_SOAK_SEEDS");
-    // Sixteen seeds by default: among them keyboard-only ones (4, 9, 14)
-    // and ones that start before midnight (3, 10).
+    // Sixteen seeds by default: among them keyboard-only ones (4, 9, 14),
+    // ones that start before midnight (3, 10) and ones with veteran players
+    // (2, 5, 8, 11, 14).
     std::string list = v && *v ? v : "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16";
     std::vector<uint32_t> seeds;
     std::stringstream in(list);
@@ -116,7 +117,9 @@ TEST(Soak, RandomInputThroughEveryScreen) {
     while (next < runs.size() || !active.empty()) {
         while (next < runs.size() && active.size() < 4) {
             Run& run = runs[next++];
-            run.dir = std::make_unique<fixture::GameDir>();
+            // Every third seed starts with players near the end and near
+            // the top score.
+            run.dir = std::make_unique<fixture::GameDir>(run.seed % 3 == 2);
             soak::ScriptGenerator gen(run.seed, events);
             run.script = gen.script();
             run.homes = gen.homes();

@@ -98,7 +98,8 @@ inline std::string cipher(std::string bytes) {
 
 // The 114-byte roster: current player, then name field, level and score of
 // each of the eight players.
-inline std::string rosterBytes(int currentPlayer, const std::vector<std::string>& names) {
+inline std::string rosterBytes(int currentPlayer, const std::vector<std::string>& names, int level = 1,
+                               int score = 1) {
     std::string b(114, '\0');
     auto word = [&b](size_t at, int v) {
         b[at] = char(v & 0xFF);
@@ -110,14 +111,15 @@ inline std::string rosterBytes(int currentPlayer, const std::vector<std::string>
         std::string name = p <= int(names.size()) ? names[size_t(p - 1)] : "Noname";
         b[at] = char(name.size());
         for (size_t i = 0; i < name.size(); ++i) b[at + 1 + i] = name[i];
-        word(at + 10, 1);
-        word(at + 12, 1);
+        word(at + 10, level);
+        word(at + 12, score);
     }
     return b;
 }
 
-// Writes the whole game into dir.
-inline void writeGame(const std::string& dir) {
+// Writes the whole game into dir. A veteran roster has players on the last
+// levels with scores close to the top of their 16 bits.
+inline void writeGame(const std::string& dir, bool veterans = false) {
     int seed = 0;
     for (const char* name : pictureNames) writeFile(dir + "/" + name, picture(seed++));
     writeFile(dir + "/_pallo.dat", spriteFile());
@@ -126,7 +128,10 @@ inline void writeGame(const std::string& dir) {
     writeFile(
         dir + "/pallo.top",
         cipher(bestListText({{"Erster", 9000}, {"Zweiter", 6000}, {"Dritter", 3000}, {"Vierter", 200}})));
-    writeFile(dir + "/pallo.nam", rosterBytes(1, {"Anna", "Bert", "Cleo"}));
+    if (veterans)
+        writeFile(dir + "/pallo.nam", rosterBytes(8, {"Anna", "Bert", "Cleo"}, lastLevel - 1, 64000));
+    else
+        writeFile(dir + "/pallo.nam", rosterBytes(1, {"Anna", "Bert", "Cleo"}));
 }
 
 // A fresh directory under the system's temp directory holding the whole
@@ -134,7 +139,7 @@ inline void writeGame(const std::string& dir) {
 // leaves the current directory alone, so that many can live at once.
 class GameDir {
 public:
-    GameDir() {
+    explicit GameDir(bool veterans = false) {
         namespace fs = std::filesystem;
         static unsigned serial = 0;
         for (;;) {
@@ -145,7 +150,7 @@ public:
                 break;
             }
         }
-        writeGame(path_);
+        writeGame(path_, veterans);
     }
     ~GameDir() {
         std::error_code ec;
@@ -190,7 +195,7 @@ inline std::string fileFaults(const std::string& dir) {
         if (current < 1 || current > 8)
             faults += "pallo.nam: current player " + std::to_string(current) + "; ";
         for (int p = 1; p <= 8; ++p)
-            if (uint8_t(nam[size_t(2 + 14 * (p - 1))]) > 10)
+            if (uint8_t(nam[size_t(2 + 14 * (p - 1))]) > 9)
                 faults += "pallo.nam: name length of player " + std::to_string(p) + "; ";
     }
     std::vector<std::string> lines;

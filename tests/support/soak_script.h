@@ -161,8 +161,14 @@ private:
                 break;
         }
     }
+    // Keys as fast as they come, more than the keyboard buffer holds.
+    void burst() {
+        int n = between(10, 30);
+        for (int i = 0; i < n; ++i) key(anyKey());
+        wait(between(100, 2000));
+    }
     void chaos(int n) {
-        for (int i = 0; i < n && !done(); ++i) anyEvent();
+        for (int i = 0; i < n && !done(); ++i) chance(10) ? burst() : anyEvent();
         emit("up left");
         emit("up right");
         emit("up middle");
@@ -426,7 +432,7 @@ private:
                     move(between(0, 319), between(0, 199));
                     break;
                 default:
-                    anyEvent();
+                    chance(15) ? burst() : anyEvent();
                     break;
             }
             if (chance(50)) wait(between(10, 200));
