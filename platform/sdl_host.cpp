@@ -306,6 +306,7 @@ bool SdlHost::open() {
         audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
         if (audio_) {
             audioRate_ = have.freq;
+            log("audio %d Hz", have.freq);
             SDL_PauseAudioDevice(audio_, 0);
         }
     }

@@ -14,7 +14,9 @@
 #   destroying it from another program, SIGTERM and SIGINT end it at once
 #   with exit code 0, at the menu and in the middle of a fade, leaving no
 #   half-written file behind.
-# - Without a sound device it says so in one line and plays on silently.
+# - Without a sound device it says so in one line and plays on silently;
+#   with one (SDL's disk driver, which writes the samples to a file) the
+#   editor's 200 Hz tone of 100 ms comes out as a square wave.
 #
 # Skips (exit 77) without Xvfb, xdotool, ImageMagick or the game files.
 set -u
@@ -101,7 +103,8 @@ start_game() {
     # The X pointer away from where the window opens, as when a player
     # starts the game from a terminal beside it.
     xdotool mousemove 0 0
-    (cd "$dir" && PALLO_DUMP=$dir/screen.dump PALLO_HOST_LOG=$dir/host.log \
+    # shellcheck disable=SC2086
+    (cd "$dir" && export PALLO_DUMP=$dir/screen.dump PALLO_HOST_LOG=$dir/host.log ${game_env:-} &&
         exec "$pallomat" >"$dir/stdout" 2>"$dir/stderr") &
     game_pid=$!
     window=
@@ -197,7 +200,7 @@ EOF
 # No file half written, nothing left over beside the game's files.
 check_files() {
     local dir=$work/$1 name
-    ls -A "$dir" | grep -v -x -e screen.dump -e host.log -e stdout -e stderr -e screen.dump.part |
+    ls -A "$dir" | grep -v -x -e screen.dump -e host.log -e stdout -e stderr -e screen.dump.part -e speaker.raw |
         sort >"$dir.after"
     if ! cmp -s "$dir.before" "$dir.after"; then
         echo "FAIL: $1: the game directory changed:"
@@ -354,6 +357,65 @@ if start_game destroyed; then
     check_stderr destroyed
 else
     fail=1
+fi
+
+# ---- 5. The speaker: the editor's tone when the level number changes ---------------
+if command -v python3 >/dev/null; then
+    game_env="SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$work/sound/speaker.raw"
+    if start_game sound; then
+        if wait_screen "$work/sound" "$work/sim/menu.dump" 40; then
+            # The editor, its help panel put away, then "+" (a beep).
+            xdotool key e
+            sleep 3
+            xdotool key space
+            sleep 2
+            xdotool key plus
+            sleep 1
+            kill -TERM "$game_pid"
+            wait_exit 5
+            check "exit code after SIGTERM in the editor" 0 "$rc"
+            # Mono signed 16-bit samples at the rate the host log names.
+            result=$(python3 - "$work/sound/speaker.raw" "$work/sound/host.log" <<'EOF'
+import re, struct, sys
+data = open(sys.argv[1], "rb").read()
+rate = 44100
+for line in open(sys.argv[2]):
+    m = re.search(r" audio (\d+) Hz", line)
+    if m:
+        rate = int(m.group(1))
+n = len(data) // 2
+s = struct.unpack("<%dh" % n, data[: 2 * n])
+loud = [i for i, v in enumerate(s) if v != 0]
+if not loud:
+    print("silence")
+    sys.exit()
+tone = s[loud[0] : loud[-1] + 1]
+levels = sorted(set(abs(v) for v in tone))
+flips = [i for i in range(1, len(tone)) if (tone[i] > 0) != (tone[i - 1] > 0)]
+hz = rate / (2 * (flips[-1] - flips[0]) / (len(flips) - 1)) if len(flips) > 2 else 0
+ms = 1000 * len(tone) / rate
+print("square" if len(levels) == 1 else "levels %s" % levels[:4], round(hz), "Hz", 10 * round(ms / 10), "ms")
+EOF
+)
+            echo "speaker in the editor: $result"
+            # The tone's length is the game's 100 ms delay, give or take a
+            # sound buffer (512 samples, about 12 ms).
+            case "$result" in
+                "square 200 Hz 90 ms" | "square 200 Hz 100 ms" | "square 200 Hz 110 ms" | "square 200 Hz 120 ms") ;;
+                *) echo "FAIL: the editor's tone came out as '$result', not a 200 Hz square wave of 100 ms"; fail=1 ;;
+            esac
+        else
+            echo "FAIL: the menu never appeared (sound run)"
+            fail=1
+        fi
+        check_files sound
+        check_stderr sound
+    else
+        fail=1
+    fi
+    game_env=
+else
+    echo "NOTE: no python3; the speaker's output is not checked"
 fi
 
 exit $fail
