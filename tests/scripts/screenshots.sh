@@ -15,12 +15,23 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp -r "$build/game/." "$work/"
 rm -f "$work/pallo.nam"
-# SHOT_LEVELS may name a directory of level files to show instead.
-if [ -n "${SHOT_LEVELS:-}" ]; then cp "$SHOT_LEVELS"/*game.dat "$work/"; fi
+# SHOT_LEVELS may name a directory of level files to show instead, in
+# which the figure can step right twice and up once without solving the
+# level: then a second screenshot of each level shows the board after a
+# push.
+moved=()
+if [ -n "${SHOT_LEVELS:-}" ]; then
+    cp "$SHOT_LEVELS"/*game.dat "$work/"
+    moved=(level_arctic_moved level_seajapan_moved level_hills_moved)
+fi
 
 # Level 1 is played before the arctic start, 11 before the Sea of Japan,
 # 41 before the hills.
-level() {  # level $1 chosen on the keypad, its picture $2, screenshots $3 before and after three steps
+level() {  # level $1 chosen on the keypad, its picture $2, screenshot $3
+    local moves=""
+    if [ ${#moved[@]} -gt 0 ]; then
+        moves=$(printf 'key RIGHT\nwait 300\nkey RIGHT\nwait 300\nkey UP\nwait 800\nscreenshot %s_moved.png' "$3")
+    fi
     cat <<EOF
 key p
 expect show "pallo4.pit"
@@ -38,13 +49,7 @@ key s
 expect pit "$2"
 wait 2500
 screenshot $3.png
-key RIGHT
-wait 300
-key RIGHT
-wait 300
-key UP
-wait 800
-screenshot $3_moved.png
+$moves
 key ESC
 expect show "pallo3.pit"
 wait 1500
@@ -113,7 +118,7 @@ if [ "$status" != 1 ]; then
     fail=1
 fi
 for png in title photo menu menu_play_lit menu_quit_lit menu_editor_lit selection best_list keypad \
-    level_arctic level_seajapan level_hills level_arctic_moved level_seajapan_moved level_hills_moved; do
+    level_arctic level_seajapan level_hills "${moved[@]}"; do
     if [ ! -s "$work/$png.png" ]; then
         echo "FAIL: no screenshot $png.png"
         fail=1
