@@ -23,10 +23,12 @@ case $dir in /*) ;; *) dir="$src/$dir" ;; esac
 jobs=${PALLO_JOBS:-4}
 
 mkdir -p "$dir"
+start=$SECONDS
 CXX=${CXX:-clang++} cmake -S "$src" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPALLO_FUZZ=ON \
   -DPALLO_SDL=OFF >"$dir/fuzz-configure.log" 2>&1 || { cat "$dir/fuzz-configure.log"; exit 1; }
 cmake --build "$dir" -j"$jobs" --target "${targets[@]/#/fuzz-}" >"$dir/fuzz-build.log" 2>&1 ||
   { tail -n 60 "$dir/fuzz-build.log"; exit 1; }
+echo "fuzz targets built in $((SECONDS - start)) s"
 
 # The largest input worth trying: a little more than the file the reader
 # takes in (bytes after it are never read).
@@ -47,14 +49,13 @@ maxLen() {
 game=""
 for g in "$src/build/game" "$dir/game"; do [ -d "$g" ] && game="$g"; done
 shipped() {
-  case $1 in
+  { case $1 in
     level_text) ls "$src"/data/levels.txt ;;
     level_file) [ -n "$game" ] && ls "$game"/*game.dat | head -n 20 ;;
     sprite_file) [ -n "$game" ] && ls "$game"/_pallo.dat ;;
     pit) [ -n "$game" ] && ls "$game"/*.pit | head -n 4 ;;
     roster) [ -n "$game" ] && ls "$game"/pallo.nam ;;
-  esac 2>/dev/null
-  return 0
+  esac; } 2>/dev/null || true
 }
 
 mkdir -p "$dir/findings"
@@ -77,11 +78,14 @@ for t in "${targets[@]}"; do
   [ -n "$runs" ] || runs="?"
   if [ $rc -ne 0 ] || grep -qE '^(==[0-9]+==ERROR|SUMMARY: )' "$log"; then
     tail -n 40 "$log"
-    summary+=("$(printf '%-12s FAILED after %s executions (input in %s/findings/)' "$t" "$runs" "$dir")")
+    line=$(printf '%-12s FAILED after %s executions (input in %s/findings/)' "$t" "$runs" "$dir")
     failed=1
   else
-    summary+=("$(printf '%-12s %10s executions in %ss' "$t" "$runs" "$seconds")")
+    line=$(printf '%-12s %10s executions in %s s' "$t" "$runs" "$seconds")
   fi
+  echo "$line"
+  summary+=("$line")
 done
-printf '%s\n' "${summary[@]}"
+echo "fuzzing done in $((SECONDS - start)) s:"
+printf '  %s\n' "${summary[@]}"
 exit $failed
