@@ -10,12 +10,19 @@
 // the slot's range of pushes best is kept; the solver checks each kept
 // level again.
 //
-//   levelgen [--seed N] [--explore STYLE W H BOXES COUNT]
+//   levelgen [--seed N] [--attempts A] [--level N] > data/levels.txt
+//   levelgen [--seed N] --explore STYLE W H BOXES COUNT
 //
-// Without --explore it writes the whole collection to standard output.
+// Without --explore it writes the whole collection to standard output
+// (progress on standard error). Every place of the collection draws its
+// rooms from a random sequence of its own, seeded by --seed and the level
+// number, so --level N makes that one level again, the same as in the
+// whole run, and places can be made in parallel. The collection that comes
+// with the game: seed 1990, 30 attempts.
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -412,6 +419,24 @@ std::string roomText(const Room& room, const Cells& cells, const Mask& boxes, co
     }
     for (int i = 0; i < room.w * room.h; ++i)
         if (!room.floor[i] && !outside[i]) ch[i] = '#';
+    // So are notches of the outside one cell wide that reach into the walls.
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (int y = 0; y < room.h; ++y)
+            for (int x = 0; x < room.w; ++x) {
+                if (ch[y * room.w + x] != ' ' || room.get(x, y)) continue;
+                int walls = 0;
+                const int dx[4] = {1, -1, 0, 0}, dy[4] = {0, 0, 1, -1};
+                for (int d = 0; d < 4; ++d) {
+                    int nx = x + dx[d], ny = y + dy[d];
+                    walls += nx >= 0 && ny >= 0 && nx < room.w && ny < room.h && ch[ny * room.w + nx] == '#';
+                }
+                if (walls >= 3) {
+                    ch[y * room.w + x] = '#';
+                    changed = true;
+                }
+            }
+    }
     std::vector<uint8_t> isGoal(cells.n, 0);
     for (int g : goals) isGoal[g] = 1;
     for (int k = 0; k < cells.n; ++k) {
@@ -452,10 +477,11 @@ int countSwitches(const std::string& solution) {
 
 // One attempt: a room, goals, the farthest position. False when the room
 // is unfit.
-bool makeCandidate(Style style, int iw, int ih, int boxCount, Rng& rng, size_t maxStates, Candidate& out) {
+bool makeCandidate(Style style, int iw, int ih, int boxCount, Rng& rng, size_t maxStates, int maxCells,
+                   Candidate& out) {
     Room room = makeRoom(style, iw, ih, rng);
     int n = room.cells();
-    if (n > 128 || n < boxCount + 4) return false;
+    if (n > maxCells || n < boxCount + 4) return false;
     Cells cells = numberCells(room);
     std::vector<int> goals;
     if (rng.chance(50)) {
@@ -538,6 +564,8 @@ struct Slot {
     int minPushes, maxPushes;
     int minBoxes, maxBoxes;
     int minW, maxW, minH, maxH;  // inside of the room
+    int maxCells = 128;          // floor cells at most
+    bool preferHard = false;     // prefer levels that keep the solver searching
 };
 
 Slot slotFor(int n) {
@@ -549,8 +577,10 @@ Slot slotFor(int n) {
     if (n <= 10) return {10 + (n - 6), 16 + (n - 6), 3, 3, 6, 9, 5, 7};
     if (n <= 20) return {15 + (n - 11), 22 + (n - 11), 3, 4, 7, 11, 6, 8};
     if (n <= 30) return {24 + (n - 21) / 2, 34 + (n - 21) / 2, 3, 5, 8, 12, 6, 9};
-    if (n <= 40) return {30 + (n - 31) / 2, 42 + (n - 31) / 2, 4, 5, 9, 14, 7, 10};
-    return {40 + (n - 41), 70, 4, 6, 10, 16, 7, 12};
+    // From level 31 on the rooms stay compact: the pushes come from boxes
+    // in each other's way, not from walking across a hall.
+    if (n <= 40) return {30 + (n - 31) / 2, 42 + (n - 31) / 2, 4, 5, 8, 12, 6, 9, 58, true};
+    return {40 + (n - 41) / 2, 70, 4, 5, 8, 13, 7, 10, 66, true};
 }
 
 const char* const titles[50] = {"Erster Schritt",
@@ -622,16 +652,17 @@ bool makeForSlot(int n, const Slot& slot, uint64_t seed, int attempts, Candidate
                                   Style::blocks, Style::chambers, Style::cave};
     double bestScore = -1e9;
     bool found = false;
-    for (int a = 0; a < attempts; ++a) {
+    // A place that found nothing within its attempts goes on trying a while.
+    for (int a = 0; a < attempts || (!found && a < 5 * attempts); ++a) {
         Style style = n <= 5 ? Style::blocks : order[(n + a) % 7];
         int w = rng.range(slot.minW, slot.maxW), h = rng.range(slot.minH, slot.maxH);
         int boxes = rng.range(slot.minBoxes, slot.maxBoxes);
         Candidate c;
-        if (!makeCandidate(style, w, h, boxes, rng, 1500000, c)) continue;
+        if (!makeCandidate(style, w, h, boxes, rng, 1500000, slot.maxCells, c)) continue;
         if (c.pushes < slot.minPushes || c.pushes > slot.maxPushes) continue;
         // A cheap guess at the worth before the solver runs.
         c.switches = c.boxes * 3;
-        if (found && score(c, slot) + 20 < bestScore) continue;
+        if (found && score(c, slot) + (slot.preferHard ? 40 : 20) < bestScore) continue;
         std::string why;
         if (!verify(c, 10, why)) continue;
         if (c.solverSeconds > 1.0) continue;  // keeps the test over all levels quick
@@ -667,7 +698,7 @@ int main(int argc, char** argv) {
             for (int k = 0; k < count; ++k) {
                 Candidate c;
                 auto t0 = std::chrono::steady_clock::now();
-                if (!makeCandidate(static_cast<Style>(style), w, h, boxes, rng, 4000000, c)) continue;
+                if (!makeCandidate(static_cast<Style>(style), w, h, boxes, rng, 4000000, 128, c)) continue;
                 double gen = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
                 std::string why;
                 bool ok = verify(c, 20, why);

@@ -332,7 +332,9 @@ int pushTable(const std::vector<std::string>& args) {
         "(status \"minimal\"). Size is width \xC3\x97 height in cells, walls included.\n\n"
         "Made from `data/levels.txt` with\n\n"
         "    pallo-levels table data/levels.txt > data/push_table.md\n\n"
-        "The test `ShippedLevels` solves every level again and compares with this table.\n\n"
+        "The test `ShippedLevels` solves every level again and compares with this table.\n"
+        "The levels themselves were made with `levelgen` (`tools/levelgen.cpp`); the\n"
+        "head of `data/levels.txt` names the command.\n\n"
         "| Level | Title | Size | Boxes | Pushes | Status |\n"
         "|---:|---|---|---:|---:|---|\n%s",
         levels.size(), rows.c_str());

@@ -1,0 +1,151 @@
+// The fifty levels that come with the game (data/levels.txt): each keeps
+// the rules of the board drawing, each is solved with the fewest pushes
+// that data/push_table.md gives, difficulty rises, and the level files of
+// the game directory hold exactly these levels.
+//
+// Under a sanitizer build the proofs take several times longer; with
+// PALLO_SOLVER_QUICK=1 in the environment, levels whose proof is slow are
+// only solved (status "best found" or better, pushes not compared).
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "level/level_grid.h"
+#include "level/level_text.h"
+#include "level/solver.h"
+#include "support/test_support.h"
+
+namespace {
+
+constexpr int shippedCount = 50;
+
+std::vector<TextLevel> shippedLevels() {
+    std::vector<TextLevel> levels;
+    std::string error;
+    EXPECT_TRUE(parseCollection(readFile(sourceDir() + "/data/levels.txt"), levels, error)) << error;
+    return levels;
+}
+
+struct TableRow {
+    std::string title;
+    int boxes = -1;
+    int pushes = -1;
+    std::string status;
+};
+
+// The rows "| level | title | size | boxes | pushes | status |".
+std::map<int, TableRow> pushTable() {
+    std::map<int, TableRow> rows;
+    std::istringstream in(readFile(sourceDir() + "/data/push_table.md"));
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.size() < 2 || line[0] != '|' || line[1] != ' ') continue;
+        std::vector<std::string> cells;
+        std::string cell;
+        std::istringstream fields(line.substr(1));
+        while (std::getline(fields, cell, '|')) {
+            size_t a = cell.find_first_not_of(' '), b = cell.find_last_not_of(' ');
+            cells.push_back(a == std::string::npos ? "" : cell.substr(a, b - a + 1));
+        }
+        if (cells.size() < 6 || cells[0].empty() || !std::isdigit(static_cast<unsigned char>(cells[0][0])))
+            continue;
+        if (cells[0].find_first_not_of("0123456789") != std::string::npos) continue;
+        TableRow row;
+        row.title = cells[1];
+        row.boxes = std::atoi(cells[3].c_str());
+        row.pushes = std::atoi(cells[4].c_str());
+        row.status = cells[5];
+        rows[std::atoi(cells[0].c_str())] = row;
+    }
+    return rows;
+}
+
+int boxesOf(const LevelGrid& g) {
+    int n = 0;
+    for (int c = 0; c < boardColumns; ++c)
+        for (int r = 0; r < boardRows; ++r) n += g.blockLayer[c][r] == blockBox;
+    return n;
+}
+
+}  // namespace
+
+TEST(ShippedLevels, FiftyDrawableLevelsListedInThePushTable) {
+    std::vector<TextLevel> levels = shippedLevels();
+    ASSERT_EQ(static_cast<int>(levels.size()), shippedCount);
+    std::map<int, TableRow> table = pushTable();
+    ASSERT_EQ(static_cast<int>(table.size()), shippedCount);
+    for (int n = 1; n <= shippedCount; ++n) {
+        const TextLevel& level = levels[n - 1];
+        std::string error;
+        EXPECT_TRUE(checkShippableLevel(level.grid, error)) << "level " << n << ": " << error;
+        EXPECT_FALSE(level.title.empty()) << "level " << n << " has no title";
+        EXPECT_EQ(table[n].title, level.title) << "level " << n;
+        EXPECT_EQ(table[n].boxes, boxesOf(level.grid)) << "level " << n;
+        EXPECT_EQ(table[n].status, "minimal") << "level " << n;
+        // Gentle first levels, then at least 10 pushes, at least 40 from
+        // level 41 on.
+        int pushes = table[n].pushes;
+        if (n <= 5) {
+            EXPECT_LE(pushes, 10) << "level " << n;
+        }
+        if (n > 5) {
+            EXPECT_GE(pushes, 10) << "level " << n;
+        }
+        if (n > 40) {
+            EXPECT_GE(pushes, 40) << "level " << n;
+        }
+        EXPECT_GE(pushes, 1) << "level " << n;
+    }
+}
+
+TEST(ShippedLevels, EveryLevelIsSolvedWithThePushesOfTheTable) {
+    std::vector<TextLevel> levels = shippedLevels();
+    ASSERT_EQ(static_cast<int>(levels.size()), shippedCount);
+    std::map<int, TableRow> table = pushTable();
+    const char* quickEnv = std::getenv("PALLO_SOLVER_QUICK");
+    bool quick = quickEnv != nullptr && std::string(quickEnv) == "1";
+    auto started = std::chrono::steady_clock::now();
+    for (int n = 1; n <= shippedCount; ++n) {
+        const LevelGrid& g = levels[n - 1].grid;
+        SolverLimits limits;
+        if (quick) limits.maxSeconds = 5;
+        SolveResult r = solveLevel(g, limits);
+        if (quick && r.status == SolveStatus::bestFound) {
+            EXPECT_GE(r.pushes, table[n].pushes) << "level " << n;
+        } else {
+            ASSERT_EQ(r.status, SolveStatus::minimal) << "level " << n << ": " << r.message;
+            EXPECT_EQ(r.pushes, table[n].pushes) << "level " << n;
+        }
+        int replayed = -1;
+        std::string error;
+        EXPECT_TRUE(replaySolution(g, r.solution, replayed, error)) << "level " << n << ": " << error;
+        EXPECT_EQ(replayed, r.pushes) << "level " << n;
+    }
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    RecordProperty("solver_seconds", std::to_string(seconds));
+}
+
+TEST(ShippedLevels, TheGameDirectoryHoldsThemAsLevelFiles) {
+    // build/game, written by the data builder before the tests run.
+    const std::string game = buildDir() + "/game";
+    std::vector<TextLevel> levels = shippedLevels();
+    ASSERT_EQ(static_cast<int>(levels.size()), shippedCount);
+    for (int n = 1; n <= shippedCount; ++n) {
+        std::string bytes = readFile(game + "/" + std::to_string(n) + "game.dat");
+        ASSERT_EQ(bytes.size(), static_cast<size_t>(levelFileBytes)) << "level " << n;
+        uint8_t expected[levelFileBytes];
+        encodeLevel(levels[n - 1].grid, expected);
+        EXPECT_EQ(bytes, std::string(reinterpret_cast<char*>(expected), levelFileBytes)) << "level " << n;
+    }
+    EXPECT_FALSE(fileExists(game + "/51game.dat"));
+    EXPECT_FALSE(fileExists(game + "/0game.dat"));
+    for (const auto& entry : std::filesystem::directory_iterator(game))
+        EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
+}
