@@ -514,6 +514,7 @@ void SdlHost::handleEvents() {
                 break;
             case SDL_KEYDOWN: {
                 lastScan_ = pcScanCode(e.key.keysym.scancode);
+                lastMod_ = e.key.keysym.mod;
                 SDL_Scancode sc = e.key.keysym.scancode;
                 bool keypadNavigation = false;
                 for (const NavigationKey& k : navigationKeys)
@@ -663,7 +664,9 @@ void SdlHost::handleText(const char* utf8) {
     // With Ctrl or left Alt held (not AltGr) the key event made the stroke,
     // or the combination gives none: the text that some systems still send
     // for it is not typed.
-    SDL_Keymod mod = SDL_GetModState();
+    // The modifiers as they were at the key's own event: by the time its
+    // text is taken from the queue, the modifier may be up again.
+    unsigned mod = lastMod_;
     if (!(mod & (KMOD_RALT | KMOD_MODE)) && (mod & (KMOD_CTRL | KMOD_LALT))) return;
     // Every character typed, whatever the layout, in code page 437; those
     // the PC cannot show are left out.

@@ -111,6 +111,7 @@ private:
 
     int buttons_ = 0;
     int lastScan_ = 0;             // scan code of the last key pressed, for its text
+    unsigned lastMod_ = 0;         // the modifiers held at that key
     int warpX_ = -1, warpY_ = -1;  // where the pointer was last warped to
     bool systemCursorShown_ = true;
     bool fullscreen_ = false;

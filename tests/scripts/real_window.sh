@@ -86,10 +86,11 @@ dump quit.dump
 key y
 wait 2000
 dump farewell.dump
+screenshot farewell.png
 key SPACE
 EOF
 )
-for f in menu.dump quit.dump farewell.dump menu.png; do
+for f in menu.dump quit.dump farewell.dump menu.png farewell.png; do
     [ -s "$work/sim/$f" ] || { echo "FAIL: pallo-sim left no $f"; exit 1; }
 done
 
@@ -120,7 +121,13 @@ start_game() {
         return 1
     fi
     xdotool windowfocus "$window" 2>/dev/null
-    # The window's place on the screen and the picture's in the window.
+    place_picture
+    return 0
+}
+
+# The window's place on the screen and the picture's in the window: as
+# large as fits, 4:3, centred.
+place_picture() {
     eval "$(xdotool getwindowgeometry --shell "$window")"
     if [ $((WIDTH * 3)) -gt $((HEIGHT * 4)) ]; then
         pic_h=$HEIGHT
@@ -131,7 +138,37 @@ start_game() {
     fi
     pic_x=$((X + (WIDTH - pic_w) / 2))
     pic_y=$((Y + (HEIGHT - pic_h) / 2))
-    return 0
+}
+
+# The window shows what pallo-sim's screenshot $2 shows, scaled to the
+# picture's rectangle: the root mean square difference stays below $3
+# (only the borders between pixels differ from plain enlarging, which
+# counts more in text with its thin strokes); a wrong shape, place or
+# palette does not (a picture 1.2 times too flat, or moved by two pixels,
+# gives more than 0.15, text more than 0.2). The bars beside the picture
+# are black.
+check_picture() {
+    local what=$1 ref=$2 limit=$3 rmse mean bar
+    import -window root "$work/shot.png"
+    convert "$work/shot.png" -crop "${pic_w}x${pic_h}+${pic_x}+${pic_y}" +repage "$work/$what.png"
+    convert "$ref" -filter point -resize "${pic_w}x${pic_h}!" "$work/$what-expected.png"
+    rmse=$(compare -metric RMSE "$work/$what.png" "$work/$what-expected.png" null: 2>&1 | sed 's/.*(\(.*\))/\1/')
+    mean=$(convert "$work/$what.png" -format '%[fx:mean]' info:)
+    echo "$what in a ${WIDTH}x${HEIGHT} window against pallo-sim: normalised RMSE $rmse"
+    awk -v r="$rmse" -v l="$limit" 'BEGIN { exit !(r < l) }' ||
+        { echo "FAIL: the window does not show $what (normalised RMSE $rmse)"; fail=1; }
+    awk -v m="$mean" 'BEGIN { exit !(m > 0.1) }' || { echo "FAIL: $what in the window is dark (mean $mean)"; fail=1; }
+    if [ "$pic_x" -gt "$X" ]; then
+        bar=$(convert "$work/shot.png" -crop "$((pic_x - X))x${pic_h}+${X}+${pic_y}" -format '%[fx:maxima]' info:)
+        check "$what: the bar left of the picture is black" 0 "$bar"
+        bar=$(convert "$work/shot.png" -crop "$((X + WIDTH - pic_x - pic_w))x${pic_h}+$((pic_x + pic_w))+${pic_y}" \
+            -format '%[fx:maxima]' info:)
+        check "$what: the bar right of the picture is black" 0 "$bar"
+    fi
+    if [ "$pic_y" -gt "$Y" ]; then
+        bar=$(convert "$work/shot.png" -crop "${pic_w}x$((pic_y - Y))+${pic_x}+${Y}" -format '%[fx:maxima]' info:)
+        check "$what: the bar above the picture is black" 0 "$bar"
+    fi
 }
 
 # Waits until the game's display holds what the file holds (at most $2 s).
@@ -226,27 +263,26 @@ check_stderr() {
 # ---- 1. The menu on the screen, then Esc, y and a key -------------------------------
 if start_game keys; then
     if wait_screen "$work/keys" "$work/sim/menu.dump" 40; then
-        import -window root "$work/shot.png"
-        convert "$work/shot.png" -crop "${pic_w}x${pic_h}+${pic_x}+${pic_y}" +repage "$work/picture.png"
-        convert "$work/sim/menu.png" -filter point -resize "${pic_w}x${pic_h}!" "$work/expected.png"
-        # The picture, scaled to 4:3, as pallo-sim draws it: the root
-        # mean square difference stays small (only pixel borders differ
-        # from plain enlarging); a wrong shape, place or palette does not.
-        rmse=$(compare -metric RMSE "$work/picture.png" "$work/expected.png" null: 2>&1 | sed 's/.*(\(.*\))/\1/')
-        echo "window picture against pallo-sim: normalised RMSE $rmse"
-        mean=$(convert "$work/picture.png" -format '%[fx:mean]' info:)
-        awk -v r="$rmse" 'BEGIN { exit !(r < 0.04) }' ||
-            { echo "FAIL: the window's picture is not the menu (normalised RMSE $rmse)"; fail=1; }
-        awk -v m="$mean" 'BEGIN { exit !(m > 0.1) }' || { echo "FAIL: the window's picture is dark (mean $mean)"; fail=1; }
-        # The bars beside the picture are black.
-        if [ "$pic_x" -gt "$X" ]; then
-            bar=$(convert "$work/shot.png" -crop "$((pic_x - X))x${pic_h}+${X}+${pic_y}" -format '%[fx:maxima]' info:)
-            check "the bar left of the picture is black" 0 "$bar"
-        fi
+        check_picture menu "$work/sim/menu.png" 0.04
+        # A wider and a taller window: the picture follows, 4:3, with
+        # bars beside it or above and below.
+        xdotool windowsize "$window" 1200 560
+        sleep 1
+        place_picture
+        check_picture "menu-wide" "$work/sim/menu.png" 0.04
+        xdotool windowsize "$window" 700 900
+        sleep 1
+        place_picture
+        check_picture "menu-tall" "$work/sim/menu.png" 0.04
+        xdotool windowsize "$window" 960 720
+        sleep 1
+        place_picture
         xdotool key Escape
         if wait_screen "$work/keys" "$work/sim/quit.dump" 20; then
             xdotool key y
             if wait_screen "$work/keys" "$work/sim/farewell.dump" 20; then
+                # The text screen: the 8 x 16 font in its colours.
+                check_picture farewell "$work/sim/farewell.png" 0.12
                 xdotool key space
             else
                 echo "FAIL: y at the quit question did not bring the farewell screen"
