@@ -3,11 +3,11 @@
 // that data/push_table.md gives, difficulty rises, and the level files of
 // the game directory hold exactly these levels.
 //
-// Under a sanitizer build the proofs take several times longer; with
-// PALLO_SOLVER_QUICK=1 in the environment, levels whose proof is slow are
-// only solved (status "best found" or better, pushes not compared).
+// The proofs of all fifty take well under a second (about one under the
+// sanitizers), so every one runs in every build.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cstdlib>
@@ -103,26 +103,32 @@ TEST(ShippedLevels, FiftyDrawableLevelsListedInThePushTable) {
         }
         EXPECT_GE(pushes, 1) << "level " << n;
     }
+    // From one block of ten levels to the next, neither the fewest nor the
+    // most pushes go down.
+    int lastLow = 0, lastHigh = 0;
+    for (int first = 1; first <= shippedCount; first += 10) {
+        int low = 1 << 30, high = 0;
+        for (int n = first; n < first + 10; ++n) {
+            low = std::min(low, table[n].pushes);
+            high = std::max(high, table[n].pushes);
+        }
+        EXPECT_GE(low, lastLow) << "levels " << first << "-" << first + 9;
+        EXPECT_GE(high, lastHigh) << "levels " << first << "-" << first + 9;
+        lastLow = low;
+        lastHigh = high;
+    }
 }
 
 TEST(ShippedLevels, EveryLevelIsSolvedWithThePushesOfTheTable) {
     std::vector<TextLevel> levels = shippedLevels();
     ASSERT_EQ(static_cast<int>(levels.size()), shippedCount);
     std::map<int, TableRow> table = pushTable();
-    const char* quickEnv = std::getenv("PALLO_SOLVER_QUICK");
-    bool quick = quickEnv != nullptr && std::string(quickEnv) == "1";
     auto started = std::chrono::steady_clock::now();
     for (int n = 1; n <= shippedCount; ++n) {
         const LevelGrid& g = levels[n - 1].grid;
-        SolverLimits limits;
-        if (quick) limits.maxSeconds = 5;
-        SolveResult r = solveLevel(g, limits);
-        if (quick && r.status == SolveStatus::bestFound) {
-            EXPECT_GE(r.pushes, table[n].pushes) << "level " << n;
-        } else {
-            ASSERT_EQ(r.status, SolveStatus::minimal) << "level " << n << ": " << r.message;
-            EXPECT_EQ(r.pushes, table[n].pushes) << "level " << n;
-        }
+        SolveResult r = solveLevel(g);
+        ASSERT_EQ(r.status, SolveStatus::minimal) << "level " << n << ": " << r.message;
+        EXPECT_EQ(r.pushes, table[n].pushes) << "level " << n;
         int replayed = -1;
         std::string error;
         EXPECT_TRUE(replaySolution(g, r.solution, replayed, error)) << "level " << n << ": " << error;
