@@ -20,6 +20,9 @@
 #include "level/level_grid.h"
 #include "level/level_text.h"
 #include "level/solver.h"
+#include "records/roster.h"
+#include "support/capture_host.h"
+#include "support/menu_session.h"
 #include "support/test_support.h"
 
 namespace {
@@ -72,6 +75,20 @@ int boxesOf(const LevelGrid& g) {
     for (int c = 0; c < boardColumns; ++c)
         for (int r = 0; r < boardRows; ++r) n += g.blockLayer[c][r] == blockBox;
     return n;
+}
+
+// A step of a solution (l u r d, or L U R D for a push) as the play key.
+char playKey(char step) {
+    switch (step | 0x20) {
+        case 'u':
+            return '8';
+        case 'd':
+            return '2';
+        case 'l':
+            return '4';
+        default:
+            return '6';
+    }
 }
 
 }  // namespace
@@ -154,4 +171,47 @@ TEST(ShippedLevels, TheGameDirectoryHoldsThemAsLevelFiles) {
     EXPECT_FALSE(fileExists(game + "/0game.dat"));
     for (const auto& entry : std::filesystem::directory_iterator(game))
         EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
+}
+
+// All fifty in the game itself: from the main menu into level 1, and each
+// level solved by the solver's moves typed as keys, on to the next, until
+// level 51 has no file and play ends.
+TEST(ShippedLevels, TheGamePlaysThroughAllFiftyWithTheSolutions) {
+    if (!haveGame()) GTEST_SKIP() << "build/game is not built";
+    std::vector<TextLevel> levels = shippedLevels();
+    ASSERT_EQ(static_cast<int>(levels.size()), shippedCount);
+    ScratchDir dir;
+    dir.copyGameFiles();
+    {
+        CaptureHost h;
+        for (int p = 1; p <= rosterPlayers; ++p) {
+            roster.rosterName[p] = "Noname";
+            roster.rosterLevel[p] = 1;
+            roster.rosterScore[p] = 0;
+        }
+        roster.rosterName[2] = "Tester";
+        roster.currentPlayer = 2;
+        saveRoster();
+    }
+    const std::string boardUp = "expect text 240 192 0 \"Time\"\nwait 200\n";
+    std::string script = toMenu + "key p\nexpect show \"pallo4.pit\"\nexpect text 211 112\nkey s\n" +
+                         "expect pit \"@sldtest.pit\"\nexpect F10: Cheftaste\nwait 200\nkey SPACE\n" +
+                         boardUp;
+    for (int n = 1; n <= shippedCount; ++n) {
+        SolveResult r = solveLevel(levels[n - 1].grid);
+        ASSERT_EQ(r.status, SolveStatus::minimal) << "level " << n;
+        // Each key waits for the step before it to be drawn, since drawing
+        // a step empties the type-ahead.
+        for (char ch : r.solution) script += std::string("key ") + playKey(ch) + "\nwait 40\n";
+        script += "expect Level " + std::to_string(n) +
+                  " gelöst !\nexpect -> neuer Punktestand\nwait 200\nkey SPACE\n";
+        if (n < shippedCount) script += boardUp;
+    }
+    script +=
+        "expect existiert nicht\nwait 200\nkey SPACE\nexpect show \"pallo3.pit\"\nwait 500\n" + quitGame;
+    SimRun run = runSim(dir.path(), script);
+    EXPECT_EQ(run.exitCode, 1) << run.err
+                               << run.trace.substr(run.trace.size() > 3000 ? run.trace.size() - 3000 : 0);
+    for (int n = 1; n <= shippedCount; ++n)
+        EXPECT_TRUE(hasLine(run.trace, "text 30 70 13 \"Level " + std::to_string(n) + " gelöst !\"")) << n;
 }
