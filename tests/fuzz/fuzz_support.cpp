@@ -22,13 +22,18 @@ public:
 };
 std::unique_ptr<FuzzHost> fuzzHost;
 std::string startDirectory;
+std::string scratch;
+
+void removeScratchDirectory() {
+    std::error_code ignored;
+    std::filesystem::remove_all(scratch, ignored);
+}
 
 // The game finds its files in the current directory. Each input runs in a
 // scratch directory of the process, and the directory the fuzzer was started
 // in is entered again afterwards: libFuzzer reads and writes its corpus and
 // findings by the names it was given, relative ones included.
 void enterScratchDirectory() {
-    static std::string scratch;
     if (scratch.empty()) {
         char here[4096];
         char tmpl[] = "/tmp/pallo-fuzz-XXXXXX";
@@ -38,6 +43,7 @@ void enterScratchDirectory() {
         }
         startDirectory = here;
         scratch = tmpl;
+        std::atexit(removeScratchDirectory);
     }
     if (chdir(scratch.c_str()) != 0) {
         std::perror("pallo fuzz: scratch directory");
