@@ -41,17 +41,23 @@ inline std::string picture(int seed) {
     return s;
 }
 
-// The 18 blocks of the sprite file at their lengths, each a picture of up
-// to 16 x 12 pixels of a colour of its own.
+// The 18 blocks of the sprite file at their lengths, each a picture as
+// large as its block holds (the board's images reach into the cells right
+// of and below their own, as the game's do), in a colour of its own with a
+// transparent border.
 inline std::string spriteFile() {
     const int lengths[18] = {2358, 2334, 4454, 2430, 2382, 4422, 3366, 2406, 4486,
                              390,  438,  390,  390,  182,  150,  342,  270,  390};
+    // The board's images: box, figure front, left, right, wall patch, box
+    // patch, storage place, place mark, wall.
+    const int boardWidths[9] = {24, 24, 24, 24, 16, 12, 26, 19, 24};
     std::string s;
     for (int i = 0; i < 18; ++i) {
-        int w = lengths[i] >= 196 ? 16 : 12;
-        int h = std::min(12, (lengths[i] - 4) / w);
+        int w = i < 9 ? 50 : boardWidths[i - 9];
+        int h = (lengths[i] - 4) / w;
         std::string block = {char(w - 1), 0, char(h - 1), 0};
-        block += std::string(size_t(w * h), char(200 + i));
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) block += (x == 0 || y == h - 1) ? char(0) : char(200 + i);
         block.resize(size_t(lengths[i]), '\0');
         s += block;
     }
