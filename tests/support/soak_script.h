@@ -134,7 +134,7 @@ private:
     }
     // Any single event at all.
     void anyEvent() {
-        switch (pickWeighted({30, 8, 15, 12, 6, 20})) {
+        switch (pickWeighted({30, 8, 15, 12, 6, 20, 1})) {
             case 0:
                 key(anyKey());
                 break;
@@ -156,8 +156,12 @@ private:
                 else
                     emit(std::string("up ") + button());
                 break;
-            default:
+            case 5:
                 pause();
+                break;
+            default:
+                // what the display shows, pointer and all, taken and dropped
+                emit(chance(50) ? "screenshot /dev/null" : "dump /dev/null");
                 break;
         }
     }
