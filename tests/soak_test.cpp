@@ -131,7 +131,9 @@ TEST(Soak, RandomInputThroughEveryScreen) {
         active.erase(active.begin());
     }
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::cout << seeds.size() << " seeds of " << events << " events in " << seconds << " s" << std::endl;
+    std::cout << seeds.size() << " seeds of " << events << " events in " << seconds << " s; screens reached:";
+    for (const auto& [screen, n] : reached) std::cout << " " << screen << " " << n;
+    std::cout << std::endl;
     for (const std::string& screen : soak::allScreens())
         EXPECT_GT(reached[screen], 0) << "no seed reached: " << screen;
 }
