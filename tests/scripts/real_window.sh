@@ -5,7 +5,11 @@
 # - The menu it shows is the one pallo-sim shows (video memory and DAC the
 #   same, taken through PALLO_DUMP and SIGUSR1), and the window's picture,
 #   as the X server holds it, matches pallo-sim's screenshot scaled to a 4:3
-#   rectangle centred in the window.
+#   rectangle centred in the window, black bars beside it, also after the
+#   window was made wider and taller. So does the farewell text screen,
+#   whose cursor blinks.
+# - Keys typed reach the BIOS buffer as the (character, scan code) pairs
+#   of a PC keyboard; Alt+Enter is the host's own.
 # - A pointer position in the window reaches the mouse driver as the
 #   driver units of the screen pixel under it (x doubled); a click on a
 #   menu button acts.
@@ -260,6 +264,41 @@ check_stderr() {
     fi
 }
 
+# The text cursor waits at the start of row 24 of the farewell screen and
+# blinks there: of shots of the window taken in turn some show the cell as
+# the first shot does and some do not, and nothing else in the window
+# changes meanwhile.
+check_cursor_blink() {
+    local i x0 x1 y0 y1 same=0 changed=0 others=0
+    # The cell in window coordinates, with a margin for the scaling.
+    x0=$((pic_x - X))
+    x1=$((x0 + pic_w / 80 + 2))
+    y0=$((pic_y - Y + 23 * pic_h / 25 - 2))
+    y1=$((pic_y - Y + 24 * pic_h / 25 + 2))
+    # The shots first, at uneven steps, so that their rhythm cannot fall
+    # in with the cursor's (on and off for 8 retraces each, 4.4 times a
+    # second).
+    for i in $(seq 12); do
+        import -window "$window" "$work/blink$i.png"
+        sleep "0.0$((i % 4 * 2 + 1))"
+    done
+    for i in $(seq 12); do
+        convert "$work/blink$i.png" -crop "$((x1 - x0 + 1))x$((y1 - y0 + 1))+$x0+$y0" +repage "$work/cell$i.png"
+        convert "$work/blink$i.png" -fill black -draw "rectangle $x0,$y0 $x1,$y1" "$work/masked$i.png"
+    done
+    for i in $(seq 2 12); do
+        if [ "$(compare -metric AE "$work/cell1.png" "$work/cell$i.png" null: 2>&1)" = 0 ]; then
+            same=$((same + 1))
+        else
+            changed=$((changed + 1))
+        fi
+        [ "$(compare -metric AE "$work/masked1.png" "$work/masked$i.png" null: 2>&1)" = 0 ] || others=$((others + 1))
+    done
+    echo "cursor cell: $same of 11 shots as the first, $changed not"
+    [ "$same" -gt 0 ] && [ "$changed" -gt 0 ] || { echo "FAIL: the cursor does not blink"; fail=1; }
+    check "shots that changed outside the cursor" 0 "$others"
+}
+
 # ---- 1. The menu on the screen, then Esc, y and a key -------------------------------
 if start_game keys; then
     if wait_screen "$work/keys" "$work/sim/menu.dump" 40; then
@@ -283,6 +322,7 @@ if start_game keys; then
             if wait_screen "$work/keys" "$work/sim/farewell.dump" 20; then
                 # The text screen: the 8 x 16 font in its colours.
                 check_picture farewell "$work/sim/farewell.png" 0.12
+                check_cursor_blink
                 xdotool key space
             else
                 echo "FAIL: y at the quit question did not bring the farewell screen"
