@@ -135,8 +135,16 @@ void mouseRead(int16_t& x, int16_t& y, int16_t& buttons, MouseState& m) {
     // Without a driver nothing answers and the register block comes back as
     // it went in: BX is cleared first so that the answer is no button, not
     // whatever the previous call (a pointer shape's hot spot) left there.
+    // CX and DX go in as the position last read, so that without a driver
+    // the position stays where it was instead of taking up what a shape or
+    // a set-position call left in them.
+    static uint16_t lastX = 0, lastY = 0;
     m.regs.bx = 0;
+    m.regs.cx = lastX;
+    m.regs.dx = lastY;
     callDriver(3, m);
+    lastX = m.regs.cx;
+    lastY = m.regs.dx;
     x = static_cast<int16_t>(m.regs.cx);
     y = static_cast<int16_t>(m.regs.dx);
     buttons = static_cast<int16_t>(m.regs.bx);

@@ -1,6 +1,7 @@
 // DOS services on a POSIX system.
 #include "platform/dos.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -54,6 +55,16 @@ std::string tempNameFor(const std::string& path) {
         base = path.substr(slash + 1);
     }
     return dir + "." + base + ".part" + std::to_string(::getpid());
+}
+
+// The process id of a name ".NAME.partPID", or 0 when it is not one.
+pid_t partFileOwner(const std::string& name) {
+    size_t part = name.rfind(".part");
+    if (name.size() < 8 || name[0] != '.' || part == std::string::npos || part < 2) return 0;
+    std::string digits = name.substr(part + 5);
+    if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos)
+        return 0;
+    return static_cast<pid_t>(std::atol(digits.c_str()));
 }
 
 // Test hook: with PALLO_KILL_AT=N in the environment the program kills
@@ -235,6 +246,24 @@ const char* runtimeErrorText(int code) {
     }
 }
 }  // namespace
+
+int removeStalePartFiles(const std::string& dir) {
+    DIR* d = ::opendir(dir.c_str());
+    if (!d) return 0;
+    int removed = 0;
+    while (dirent* e = ::readdir(d)) {
+        std::string name = e->d_name;
+        pid_t owner = partFileOwner(name);
+        if (owner <= 0 || owner == ::getpid()) continue;
+        // A process that still runs may be writing it: leave it alone.
+        if (::kill(owner, 0) == 0 || errno == EPERM) continue;
+        std::string path = dir + "/" + name;
+        struct stat st;
+        if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::unlink(path.c_str()) == 0) ++removed;
+    }
+    ::closedir(d);
+    return removed;
+}
 
 void runtimeError(int code, const ShortString& fileName) {
     // Leave graphics so that the report can be read.

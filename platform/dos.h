@@ -57,6 +57,10 @@ int fileRename(const ShortString& from, const ShortString& to);
 bool fileReadAll(const ShortString& name, std::string& bytes);
 // The name expanded to a full path (drive and directory added).
 ShortString fileExpand(const ShortString& name);
+// Removes what a program stopped in the middle of a write left in the
+// directory: files ".NAME.partPID" whose process is gone. The game's own
+// files are never touched. The number removed.
+int removeStalePartFiles(const std::string& dir);
 
 // The common stop on I/O errors: leaves graphics, writes the run-time error
 // report (on the text screen and on standard error) and ends the program

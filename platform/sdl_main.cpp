@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/dos.h"
 #include "platform/pc.h"
 #include "platform/sdl_host.h"
 #include "shell/main_menu.h"
@@ -26,6 +27,9 @@ int main(int, char**) {
     // With no display the game would run unseen: stop instead.
     if (!sdl.open()) return 3;
 
+    // What an earlier run stopped in the middle of a write left beside the
+    // game's files goes; the files themselves are whole.
+    removeStalePartFiles(".");
     int code = 0;
     try {
         pallomatMain();

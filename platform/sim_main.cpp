@@ -7,6 +7,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "platform/dos.h"
 #include "platform/headless_host.h"
 #include "platform/pc.h"
 #include "shell/main_menu.h"
@@ -68,6 +69,9 @@ int main(int argc, char** argv) {
     HeadlessHost headless(std::move(script), trace);
     setHost(&headless);
     resetMachine();
+    // What an earlier run stopped in the middle of a write left beside the
+    // game's files goes; the files themselves are whole.
+    removeStalePartFiles(".");
     int code = 0;
     try {
         pallomatMain();

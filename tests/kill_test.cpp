@@ -173,8 +173,8 @@ TEST(Kill, EveryFileStepLeavesWholeFiles) {
     EXPECT_EQ(versions["52game.dat"], 1);
 
     // The game goes on from every stopped state: a half-written file left
-    // beside its name is never read as a game file, and the files read and
-    // written again stay whole.
+    // beside its name is never read as a game file, it is cleared away at
+    // the next start, and the files read and written again stay whole.
     for (int first = 1; first <= steps; first += 8) {
         std::vector<int> batch;
         for (int n = first; n < first + 8 && n <= steps; ++n) {
@@ -185,14 +185,10 @@ TEST(Kill, EveryFileStepLeavesWholeFiles) {
         for (int n : batch) {
             SCOPED_TRACE("after kill point " + std::to_string(n));
             Stopped& s = stops[n];
-            std::vector<std::string> left = fixture::partFiles(s.dir->path());
             SimRun r = finishSim(s.process, runMillis);
             EXPECT_EQ(r.exitCode, 1) << r.err;
             EXPECT_EQ(fixture::fileFaults(s.dir->path()), "");
-            // None is added; one goes only when a new process happens to
-            // get the old one's number and writes the same file again.
-            std::vector<std::string> after = fixture::partFiles(s.dir->path());
-            EXPECT_TRUE(std::includes(left.begin(), left.end(), after.begin(), after.end()));
+            EXPECT_EQ(fixture::partFiles(s.dir->path()), std::vector<std::string>{});
             s.dir.reset();
         }
     }

@@ -114,9 +114,14 @@ TEST(Mouse, NoDriverReadsNoButtonsAndAnUnchangingPosition) {
     mouseDriverButtons(1);
     int16_t x = 0, y = 0, b = 0;
     mouseRead(x, y, b, m);
+    // A set position and a pointer shape leave values in the registers that
+    // must not turn into a position or a button.
+    mouseSetPos(700, 150, m);
+    mouseShape(3, m);
     int16_t x2 = 0, y2 = 0, b2 = 0;
     mouseRead(x2, y2, b2, m);
     EXPECT_EQ(b, 0);
+    EXPECT_EQ(b2, 0);
     EXPECT_EQ(x, x2);
     EXPECT_EQ(y, y2);
 }

@@ -1,6 +1,8 @@
 // The emulated PC: graphics surface, keyboard buffer, timer, mouse driver,
 // memory and files, on the headless host.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstring>
@@ -306,6 +308,31 @@ TEST(DosFiles, AFileBeingWrittenReplacesTheOldOneOnlyWhenClosed) {
     }
     EXPECT_EQ(readFile("data.bin"), "new content");
     EXPECT_NE(m.trace().find("create \"data.bin\""), std::string::npos);
+}
+
+TEST(DosFiles, WhatAStoppedWriteLeftIsRemovedOnlyWhenItsProcessIsGone) {
+    ScratchDir dir;
+    // A process id that is surely gone: a child that has ended.
+    pid_t gone = ::fork();
+    if (gone == 0) ::_exit(0);
+    ASSERT_GT(gone, 0);
+    ::waitpid(gone, nullptr, 0);
+    const std::string stale = ".pallo.nam.part" + std::to_string(gone);
+    const std::string ours = ".51game.dat.part" + std::to_string(::getpid());
+    const std::string running = ".pallo.top.part1";  // process 1 always runs
+    const char* kept[] = {"pallo.nam", ".pallo.nam.partx", "notes.part12", ".part5"};
+    writeFile(stale, "half");
+    writeFile(ours, "being written");
+    writeFile(running, "being written");
+    for (const char* name : kept) writeFile(name, "keep");
+    std::filesystem::create_directory(".dir.part" + std::to_string(gone));
+
+    EXPECT_EQ(removeStalePartFiles("."), 1);
+    EXPECT_FALSE(fileExists(stale));
+    EXPECT_TRUE(fileExists(ours));
+    EXPECT_TRUE(fileExists(running));
+    for (const char* name : kept) EXPECT_TRUE(fileExists(name)) << name;
+    EXPECT_TRUE(std::filesystem::is_directory(".dir.part" + std::to_string(gone)));
 }
 
 TEST(DosFiles, OpenErrorsAndShortReads) {

@@ -158,13 +158,17 @@ TEST(PitPicture, AWrongTypeByteEndsTheProgramWithCodeOneAfterTwoLines) {
             initGraph(0);
             Palette p;
             uint8_t* block = nullptr;
+            testing::internal::CaptureStderr();
             int code = exitCodeOf([&] {
                 if (toMemory)
                     loadMemPicture("bad.pit", p, block);
                 else
                     readpit("bad.pit", p);
             });
+            std::string err = testing::internal::GetCapturedStderr();
             EXPECT_EQ(code, 1);
+            // The report on standard error names the picture.
+            EXPECT_NE(err.find("bad.pit"), std::string::npos) << err;
             EXPECT_EQ(displayMode, displayText);
             std::string t = m.trace();
             size_t first = t.find("print \"ERROR : readpit Quelle : Unit supervga\\n\"");

@@ -5,9 +5,11 @@
 // entries stored green, blue, red, then 200 rows of 320 pixel bytes.
 #include "video/supervga.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "platform/console.h"
+#include "platform/cp437.h"
 #include "platform/dos.h"
 #include "platform/graph.h"
 #include "platform/pc.h"
@@ -40,10 +42,14 @@ void leaveGraphics() {
     haltProgram(0);
 }
 
-[[noreturn]] void wrongType() {
+[[noreturn]] void wrongType(const ShortString& name) {
     leaveGraphics();
     writeLine("ERROR : readpit Quelle : Unit supervga");
     writeLine("Diese Datei enthält keine gültige Kennung !");
+    // The screen's two lines do not say which picture it was; the report on
+    // standard error does.
+    std::fprintf(stderr, "pallomat: %s: not a picture of the game (wrong type byte)\n",
+                 cp437ToUtf8(name.str()).c_str());
     haltProgram(1);
 }
 
@@ -59,7 +65,7 @@ void openPicture(const ShortString& name, DosFile& f, Palette& palette) {
     fileRead(f, &type, 1);
     if (type != 2) {
         fileClose(f);
-        wrongType();
+        wrongType(name);
     }
     std::memset(&palette, 0, sizeof palette);
     for (int k = 0; k < 256; ++k) {
