@@ -40,6 +40,12 @@ done
 [ -x "$sim" ] || skip "$sim was not built"
 [ -f "$game/_pallo.dat" ] && [ -f "$game/pallo3.pit" ] || skip "the game directory $game is incomplete"
 
+# In a sanitizer build the leak checker would also report what the X,
+# graphics and D-Bus libraries keep until the process ends, and turn every
+# exit code into its own. The game's own code is checked for leaks by the
+# headless tests; here the window program runs with leak checking off.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+
 work=$(mktemp -d)
 xvfb_pid=
 game_pid=

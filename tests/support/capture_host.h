@@ -7,11 +7,16 @@
 
 #include "platform/cp437.h"
 #include "platform/host.h"
+#include "platform/pc.h"
 
 class CaptureHost : public Host {
 public:
     CaptureHost() { setHost(this); }
-    ~CaptureHost() override { setHost(nullptr); }
+    // The machine's memory goes with it, as a program's does when it ends.
+    ~CaptureHost() override {
+        releaseAllMemory();
+        setHost(nullptr);
+    }
 
     int64_t nowMicros() override { return now_; }
     void waitUntil(int64_t micros) override {
