@@ -266,8 +266,20 @@ bool SdlHost::open() {
                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     // The graphics card scales the picture when it can; where it cannot
     // (no GL, a remote display), SDL's software renderer does the same.
-    bool made =
-        window_ && (createRenderer(SDL_RENDERER_ACCELERATED) || createRenderer(SDL_RENDERER_SOFTWARE));
+    // A GL that is itself drawn by the processor (Mesa's llvmpipe, as under
+    // Xvfb or in a virtual machine) costs several times what the plain
+    // software renderer does for each frame, so it is passed over too.
+    bool made = window_ && createRenderer(SDL_RENDERER_ACCELERATED);
+    if (made && glRunsOnTheProcessor()) {
+        log("renderer: GL drawn by the processor, software renderer instead");
+        destroyRenderer();
+        made = false;
+    }
+    if (window_ && !made) {
+        // The window's own framebuffer, not one more GL context behind it.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        made = createRenderer(SDL_RENDERER_SOFTWARE);
+    }
     if (!made) {
         std::fprintf(stderr, "pallomat: cannot open a window: %s\n", SDL_GetError());
         close();
@@ -318,6 +330,23 @@ bool SdlHost::open() {
     if (!audio_)
         std::fprintf(stderr, "pallomat: no sound device (%s); playing without sound\n", audioError.c_str());
     return true;
+}
+
+bool SdlHost::glRunsOnTheProcessor() {
+    SDL_RendererInfo info;
+    if (!renderer_ || SDL_GetRendererInfo(renderer_, &info) != 0) return false;
+    if (std::strncmp(info.name, "opengl", 6) != 0) return false;
+    // The renderer's context is current: ask GL who draws.
+    using GetString = const unsigned char* (*)(unsigned);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    if (!getString) return false;
+    const unsigned char* name = getString(0x1F01);  // GL_RENDERER
+    if (!name) return false;
+    std::string renderer = reinterpret_cast<const char*>(name);
+    log("GL renderer %s", renderer.c_str());
+    for (const char* soft : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"})
+        if (renderer.find(soft) != std::string::npos) return true;
+    return false;
 }
 
 bool SdlHost::createRenderer(Uint32 flags) {

@@ -72,6 +72,7 @@ private:
     // or a stop signal arrives, whichever comes first.
     void sleepUntil(int64_t micros);
     // Creates the renderer and the frame texture (flags as SDL takes them).
+    bool glRunsOnTheProcessor();
     bool createRenderer(Uint32 flags);
     void destroyRenderer();
     // The picture's place in the renderer's output, 4:3 and centred.

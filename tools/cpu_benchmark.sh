@@ -1,8 +1,10 @@
 #!/bin/bash
-# How much processor time pallomat takes while it waits at the main menu:
-# the game runs on a virtual X display (Xvfb), the title pictures pass by
-# themselves, and then its user and system time over SECONDS seconds
-# (default 10) is read from /proc and printed as a share of one core.
+# How much processor time pallomat takes while it waits for input, at the
+# main menu and in play: the game runs on a virtual X display (Xvfb), the
+# title pictures pass by themselves, and then its user and system time over
+# SECONDS seconds (default 10) is read from /proc and printed as a share of
+# one core; then xdotool starts level 1 ("p", "s", a key for the help) and
+# the same is measured on the board.
 #
 #   tools/cpu_benchmark.sh [BUILD_DIR [SECONDS]]
 set -u
@@ -43,10 +45,29 @@ kill -0 "$game_pid" 2>/dev/null || { echo "cpu_benchmark: pallomat ended early" 
 
 ticks() { awk '{ print $14 + $15 }' "/proc/$game_pid/stat"; }
 hz=$(getconf CLK_TCK)
-t0=$(ticks)
-s0=$(date +%s.%N)
-sleep "$seconds"
-t1=$(ticks)
-s1=$(date +%s.%N)
-awk -v t="$((t1 - t0))" -v hz="$hz" -v s0="$s0" -v s1="$s1" \
-    'BEGIN { printf "pallomat at the main menu: %.2f %% of one core (%.1f s of processor time in %.1f s)\n", 100 * t / hz / (s1 - s0), t / hz, s1 - s0 }'
+measure() {  # what
+    local t0 t1 s0 s1
+    t0=$(ticks)
+    s0=$(date +%s.%N)
+    sleep "$seconds"
+    t1=$(ticks)
+    s1=$(date +%s.%N)
+    awk -v what="$1" -v t="$((t1 - t0))" -v hz="$hz" -v s0="$s0" -v s1="$s1" \
+        'BEGIN { printf "pallomat %s: %.2f %% of one core (%.1f s of processor time in %.1f s)\n", what, 100 * t / hz / (s1 - s0), t / hz, s1 - s0 }'
+}
+measure "at the main menu"
+
+command -v xdotool >/dev/null || { echo "cpu_benchmark: xdotool is not installed; no measurement in play" >&2; exit 0; }
+window=$(xdotool search --name '^Pallomat PLUS$' 2>/dev/null | head -1)
+[ -n "$window" ] || { echo "cpu_benchmark: the window was not found" >&2; exit 1; }
+xdotool windowfocus "$window" 2>/dev/null
+xdotool key p
+sleep 4
+xdotool key s
+sleep 5
+xdotool key space
+sleep 3
+kill -0 "$game_pid" 2>/dev/null || { echo "cpu_benchmark: pallomat ended early" >&2; exit 1; }
+# PALLO_BENCH_SHOT=FILE.png keeps a screenshot of what was measured in play.
+[ -n "${PALLO_BENCH_SHOT:-}" ] && command -v import >/dev/null && import -window root "$PALLO_BENCH_SHOT"
+measure "in play, level 1"
