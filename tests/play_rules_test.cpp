@@ -12,45 +12,9 @@
 #include "play/play_input.h"
 #include "play/scoring.h"
 #include "play/status_line.h"
+#include "support/level_rows.h"
 
 namespace {
-
-// A grid from rows of text, placed with its top left corner at (col, row):
-// '#' wall, '$' box, '.' place, '*' box on a place, '@' start, digits other
-// block codes.
-LevelGrid gridOf(std::initializer_list<const char*> lines, int col = 0, int row = 0) {
-    LevelGrid g{};
-    int r = row;
-    for (const char* line : lines) {
-        for (int i = 0; line[i]; ++i) {
-            int c = col + i;
-            switch (line[i]) {
-                case '#':
-                    g.blockLayer[c][r] = blockWall;
-                    break;
-                case '$':
-                    g.blockLayer[c][r] = blockBox;
-                    break;
-                case '.':
-                    g.floorLayer[c][r] = floorStorage;
-                    break;
-                case '*':
-                    g.blockLayer[c][r] = blockBox, g.floorLayer[c][r] = floorStorage;
-                    break;
-                case '@':
-                    g.floorLayer[c][r] = floorStart;
-                    break;
-                case '5':
-                    g.blockLayer[c][r] = 5;
-                    break;
-                default:
-                    break;
-            }
-        }
-        ++r;
-    }
-    return g;
-}
 
 const char* outcomeName(StepOutcome o) {
     switch (o) {

@@ -20,6 +20,7 @@
 #include "records/roster.h"
 #include "records/topten.h"
 #include "shell/globals.h"
+#include "support/level_rows.h"
 #include "support/test_support.h"
 
 namespace {
@@ -104,33 +105,7 @@ void writeBestList() {
 
 // A level from rows of text, top left corner at (col, row).
 void writeLevel(int16_t n, std::initializer_list<const char*> lines, int col = 2, int row = 2) {
-    LevelGrid g{};
-    int r = row;
-    for (const char* line : lines) {
-        for (int i = 0; line[i]; ++i) {
-            int c = col + i;
-            switch (line[i]) {
-                case '#':
-                    g.blockLayer[c][r] = blockWall;
-                    break;
-                case '$':
-                    g.blockLayer[c][r] = blockBox;
-                    break;
-                case '.':
-                    g.floorLayer[c][r] = floorStorage;
-                    break;
-                case '*':
-                    g.blockLayer[c][r] = blockBox, g.floorLayer[c][r] = floorStorage;
-                    break;
-                case '@':
-                    g.floorLayer[c][r] = floorStart;
-                    break;
-                default:
-                    break;
-            }
-        }
-        ++r;
-    }
+    LevelGrid g = gridOf(lines, col, row);
     uint8_t bytes[levelFileBytes];
     encodeLevel(g, bytes);
     writeFile(levelFileName(n).str(), std::string(reinterpret_cast<char*>(bytes), levelFileBytes));

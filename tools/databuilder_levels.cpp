@@ -9,31 +9,13 @@
 
 #include "level/level_grid.h"
 #include "level/level_text.h"
+#include "tools/replace_file.h"
 
 namespace db {
 
 namespace {
 
 constexpr int shippedLevelCount = 50;
-
-// Writes next to the target and renames, so an interrupted build leaves the
-// old file or the new one.
-bool writeFileReplacing(const std::string& path, const uint8_t* bytes, size_t size, std::string& error) {
-    std::string temp = path + ".tmp";
-    std::FILE* f = std::fopen(temp.c_str(), "wb");
-    if (f == nullptr) {
-        error = "cannot create " + temp;
-        return false;
-    }
-    bool ok = std::fwrite(bytes, 1, size, f) == size;
-    ok = std::fclose(f) == 0 && ok;
-    if (!ok || std::rename(temp.c_str(), path.c_str()) != 0) {
-        std::remove(temp.c_str());
-        error = "cannot write " + path;
-        return false;
-    }
-    return true;
-}
 
 }  // namespace
 

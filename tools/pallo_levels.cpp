@@ -20,6 +20,7 @@
 #include "level/level_grid.h"
 #include "level/level_text.h"
 #include "level/solver.h"
+#include "tools/replace_file.h"
 
 namespace {
 
@@ -90,20 +91,7 @@ bool readLevelFile(const std::string& path, LevelGrid& grid, std::string& error)
 bool writeLevelFile(const std::string& path, const LevelGrid& grid, std::string& error) {
     uint8_t bytes[levelFileBytes];
     encodeLevel(grid, bytes);
-    std::string temp = path + ".tmp";
-    std::FILE* f = std::fopen(temp.c_str(), "wb");
-    if (f == nullptr) {
-        error = "cannot create " + temp;
-        return false;
-    }
-    bool ok = std::fwrite(bytes, 1, sizeof bytes, f) == sizeof bytes;
-    ok = std::fclose(f) == 0 && ok;
-    if (!ok || std::rename(temp.c_str(), path.c_str()) != 0) {
-        std::remove(temp.c_str());
-        error = "cannot write " + path;
-        return false;
-    }
-    return true;
+    return writeFileReplacing(path, bytes, sizeof bytes, error);
 }
 
 int importLevels(const std::vector<std::string>& args) {
