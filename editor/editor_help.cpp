@@ -30,14 +30,8 @@ void showEditorHelp(ShortString& key) {
     };
     static const int lineY[] = {70, 83, 93, 103, 113, 123, 133, 143};
     mouseHide(theMouse);
-    // Black out the panel from its edge inwards.
-    setColor(0);
-    for (int i = 1; i <= 50; ++i) rectangle(20 + i, 60 + i, 290 - i, 160 - i);
-    static const int frameColours[] = {8, 7, 15, 7, 8};
-    for (int k = 0; k < 5; ++k) {
-        setColor(frameColours[k]);
-        rectangle(20 + k, 60 + k, 290 - k, 160 - k);
-    }
+    // The panel, blacked out and framed.
+    drawFramedPanel(20, 60, 290, 160, 50);
     setColor(13);
     for (int k = 0; k < 8; ++k) outTextXY(30, lineY[k], lines[k]);
     mouseShow(theMouse);

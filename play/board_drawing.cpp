@@ -76,6 +76,16 @@ void eraseBoxEntry(int i) {
 bool wallAt(int c, int r) { return onBoard(c, r) && levelGrid.blockLayer[c][r] == blockWall; }
 bool boxAt(int c, int r) { return onBoard(c, r) && levelGrid.blockLayer[c][r] == blockBox; }
 
+void drawFramedPanel(int x1, int y1, int x2, int y2, int blackSteps) {
+    setColor(0);
+    for (int i = 1; i <= blackSteps; ++i) rectangle(x1 + i, y1 + i, x2 - i, y2 - i);
+    static const int frameColours[] = {8, 7, 15, 7, 8};
+    for (int k = 0; k < 5; ++k) {
+        setColor(frameColours[k]);
+        rectangle(x1 + k, y1 + k, x2 - k, y2 - k);
+    }
+}
+
 void putCellSprite(int x, int y, const uint8_t* sprite) {
     int c = x / cellWidth;
     int r = y / cellHeight;

@@ -7,6 +7,11 @@
 // Draws a sprite at a cell origin (put mode 8) with the storage-mark rule.
 void putCellSprite(int x, int y, const uint8_t* sprite);
 
+// A message panel over the board: the inside blacked out from the edge
+// inwards in blackSteps rectangles, then the frame of five lines from the
+// outside in, in colours 8, 7, 15, 7, 8.
+void drawFramedPanel(int x1, int y1, int x2, int y2, int blackSteps);
+
 constexpr int maxBoxes = 30;
 
 // One entry of the box list (entries 1..30).

@@ -12,18 +12,7 @@
 
 void showPlayHelp() {
     mouseHide(theMouse);
-    setColor(0);
-    for (int i = 1; i <= 50; ++i) rectangle(20 + i, 60 + i, 290 - i, 150 - i);
-    setColor(8);
-    rectangle(20, 60, 290, 150);
-    setColor(7);
-    rectangle(21, 61, 289, 149);
-    setColor(15);
-    rectangle(22, 62, 288, 148);
-    setColor(7);
-    rectangle(23, 63, 287, 147);
-    setColor(8);
-    rectangle(24, 64, 286, 146);
+    drawFramedPanel(20, 60, 290, 150, 50);
     setColor(13);
     outTextXY(30, 70, "Pallomat PLUS");
     outTextXY(30, 80, "Ihre Aufgabe ist es,die Kisten");

@@ -5,6 +5,7 @@
 #include "level/level_grid.h"
 #include "platform/graph.h"
 #include "platform/pc.h"
+#include "play/board_drawing.h"
 #include "play/play_state.h"
 #include "records/roster.h"
 #include "shell/globals.h"
@@ -73,18 +74,7 @@ void scoreLevel() {
     const int32_t mb = moveBonus(playState.moveCount);
 
     // The box: black inside, then the frame from the outside in.
-    setColor(0);
-    for (int i = 1; i <= 40; ++i) rectangle(20 + i, 60 + i, 290 - i, 140 - i);
-    setColor(8);
-    rectangle(20, 60, 290, 140);
-    setColor(7);
-    rectangle(21, 61, 289, 139);
-    setColor(15);
-    rectangle(22, 62, 288, 138);
-    setColor(7);
-    rectangle(23, 63, 287, 137);
-    setColor(8);
-    rectangle(24, 64, 286, 136);
+    drawFramedPanel(20, 60, 290, 140, 40);
 
     textIn(13, 70, "Level " + intToStr(currentLevel) + " gelöst !");
     textIn(13, 80, "alter Punktestand : " + intToStr(oldScore));

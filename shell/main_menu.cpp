@@ -37,59 +37,38 @@ constexpr uint8_t keyEnter = 13;
 const char* const memPictureNames[6] = {"",           "pallo1.pit", "photo.pit",
                                         "pallo3.pit", "pallo4.pit", "pallo5.pit"};
 
-// Puts the button of a menu choice back to its normal look: the backing
-// first, then the normal image, each followed by a short pause so that the
-// change is seen. The play button waits once more before it starts.
-void putButtonNormal(int16_t choice) {
-    switch (choice) {
-        case choiceQuit:
-            putImage(88, 68, sprQuitBack, copyPut);
-            waitTicks(2);
-            putImage(82, 64, sprQuitUp, copyPut);
-            waitTicks(2);
-            break;
-        case choiceEditor:
-            putImage(144, 72, sprEditorBack, copyPut);
-            waitTicks(2);
-            putImage(141, 70, sprEditorUp, copyPut);
-            waitTicks(2);
-            break;
-        case choicePlay:
-            waitTicks(2);
-            putImage(246, 58, sprPlayBack, copyPut);
-            waitTicks(2);
-            putImage(242, 56, sprPlayUp, copyPut);
-            waitTicks(2);
-            break;
-        default:
-            break;
-    }
-}
+// Where each menu button's images go: the backing that restores the picture
+// under the button, then the normal or the lit image over it.
+struct MenuButton {
+    int16_t choice;
+    int16_t backX, backY;
+    uint8_t** back;
+    int16_t upX, upY;
+    uint8_t** up;
+    int16_t litX, litY;
+    uint8_t** lit;
+};
+const MenuButton menuButtons[3] = {
+    {choiceQuit, 88, 68, &sprQuitBack, 82, 64, &sprQuitUp, 87, 70, &sprQuitLit},
+    {choiceEditor, 144, 72, &sprEditorBack, 141, 70, &sprEditorUp, 144, 72, &sprEditorLit},
+    {choicePlay, 246, 58, &sprPlayBack, 242, 56, &sprPlayUp, 244, 56, &sprPlayLit},
+};
 
-// Lights the button of a menu choice (nothing for empty space).
-void lightButton(int16_t choice) {
-    switch (choice) {
-        case choiceQuit:
-            putImage(88, 68, sprQuitBack, copyPut);
-            waitTicks(2);
-            putImage(87, 70, sprQuitLit, copyPut);
-            waitTicks(2);
-            break;
-        case choiceEditor:
-            putImage(144, 72, sprEditorBack, copyPut);
-            waitTicks(2);
-            putImage(144, 72, sprEditorLit, copyPut);
-            waitTicks(2);
-            break;
-        case choicePlay:
-            waitTicks(2);
-            putImage(246, 58, sprPlayBack, copyPut);
-            waitTicks(2);
-            putImage(244, 56, sprPlayLit, copyPut);
-            waitTicks(2);
-            break;
-        default:
-            break;
+// Puts the button of a menu choice in its normal or lit look (nothing for
+// empty space): the backing first, then the image, each followed by a short
+// pause so that the change is seen. The play button waits once more before
+// it starts.
+void putButton(int16_t choice, bool lit) {
+    for (const MenuButton& b : menuButtons) {
+        if (b.choice != choice) continue;
+        if (choice == choicePlay) waitTicks(2);
+        putImage(b.backX, b.backY, *b.back, copyPut);
+        waitTicks(2);
+        if (lit)
+            putImage(b.litX, b.litY, *b.lit, copyPut);
+        else
+            putImage(b.upX, b.upY, *b.up, copyPut);
+        waitTicks(2);
     }
 }
 
@@ -160,8 +139,8 @@ MenuNext actOnKey() {
             menuChoice = buttonUnderPointer();
             if (menuChoice != oldChoice) {
                 mouseHide(theMouse);
-                putButtonNormal(oldChoice);
-                lightButton(menuChoice);
+                putButton(oldChoice, false);
+                putButton(menuChoice, true);
                 mouseShow(theMouse);
             }
             if (keyPressed() || pointerButtons != 0) break;

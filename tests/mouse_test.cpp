@@ -10,29 +10,11 @@
 
 #include "platform/headless_host.h"
 #include "platform/pc.h"
+#include "support/test_machine.h"
 
 namespace {
 
-class Machine {
-public:
-    explicit Machine(const std::string& scriptText = "") {
-        std::string error;
-        SimScript script;
-        EXPECT_TRUE(parseSimScript(scriptText, script, error)) << error;
-        host_ = std::make_unique<HeadlessHost>(script, &trace_);
-        setHost(host_.get());
-        resetMachine();
-    }
-    ~Machine() {
-        releaseAllMemory();
-        setHost(nullptr);
-    }
-    std::string trace() const { return trace_.str(); }
-
-private:
-    std::ostringstream trace_;
-    std::unique_ptr<HeadlessHost> host_;
-};
+using Machine = TestMachine<>;
 
 MouseState graphicsMouse() {
     MouseState m{};

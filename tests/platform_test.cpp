@@ -17,41 +17,12 @@
 #include "platform/graph.h"
 #include "platform/headless_host.h"
 #include "platform/pc.h"
+#include "support/test_machine.h"
 #include "support/test_support.h"
 
 namespace {
 
-// A headless machine with an optional script, installed for one test.
-class Machine {
-public:
-    explicit Machine(const std::string& scriptText = "") {
-        std::string error;
-        SimScript script;
-        EXPECT_TRUE(parseSimScript(scriptText, script, error)) << error;
-        host_ = std::make_unique<HeadlessHost>(script, &trace_);
-        setHost(host_.get());
-        resetMachine();
-    }
-    ~Machine() {
-        releaseAllMemory();
-        setHost(nullptr);
-    }
-    std::string trace() const { return trace_.str(); }
-    HeadlessHost& headless() { return *host_; }
-
-private:
-    std::ostringstream trace_;
-    std::unique_ptr<HeadlessHost> host_;
-};
-
-int exitCodeOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const ProgramExit& e) {
-        return e.code;
-    }
-    return -1;
-}
+using Machine = TestMachine<>;
 
 std::vector<uint8_t> solidImage(int w, int h, uint8_t colour) {
     std::vector<uint8_t> img(4 + size_t(w) * h, colour);
@@ -219,9 +190,9 @@ TEST(Timer, TicksAndRetracesFollowThePcRates) {
     EXPECT_EQ(tickStartMicros(0), 0);
     // 18.2065 ticks a second: tick 182 begins just under ten seconds in.
     EXPECT_NEAR(double(tickStartMicros(182)), 9.9964e6, 1e3);
-    m.headless().waitUntil(tickStartMicros(5));
+    m.host().waitUntil(tickStartMicros(5));
     EXPECT_EQ(biosTicks(), 5);
-    m.headless().waitUntil(tickStartMicros(6) - 1);
+    m.host().waitUntil(tickStartMicros(6) - 1);
     EXPECT_EQ(biosTicks(), 5);
     int64_t t0 = nowMicros();
     for (int i = 0; i < 70; ++i) waitRetrace();

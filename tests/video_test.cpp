@@ -14,6 +14,7 @@
 #include "platform/graph.h"
 #include "platform/headless_host.h"
 #include "platform/pc.h"
+#include "support/test_machine.h"
 #include "support/test_support.h"
 #include "video/dos_memory.h"
 #include "video/palette.h"
@@ -50,33 +51,7 @@ private:
     std::vector<int64_t> times_;
 };
 
-class Machine {
-public:
-    Machine() {
-        host_ = std::make_unique<RecordingHost>(SimScript{}, &trace_);
-        setHost(host_.get());
-        resetMachine();
-    }
-    ~Machine() {
-        releaseAllMemory();
-        setHost(nullptr);
-    }
-    std::string trace() const { return trace_.str(); }
-    RecordingHost& host() { return *host_; }
-
-private:
-    std::ostringstream trace_;
-    std::unique_ptr<RecordingHost> host_;
-};
-
-int exitCodeOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const ProgramExit& e) {
-        return e.code;
-    }
-    return -1;
-}
+using Machine = TestMachine<RecordingHost>;
 
 // A PIT file: any four header bytes, the type byte, palette entries stored
 // green, blue, red, then the pixels.

@@ -10,28 +10,12 @@
 #include "platform/headless_host.h"
 #include "platform/host.h"
 #include "platform/pc.h"
+#include "support/test_machine.h"
 #include "video/timer_waits.h"
 
 namespace {
 
-class Machine {
-public:
-    explicit Machine(const std::string& scriptText = "") {
-        std::string error;
-        SimScript script;
-        EXPECT_TRUE(parseSimScript(scriptText, script, error)) << error;
-        host_ = std::make_unique<HeadlessHost>(script, nullptr);
-        setHost(host_.get());
-        resetMachine();
-    }
-    ~Machine() {
-        releaseAllMemory();
-        setHost(nullptr);
-    }
-
-private:
-    std::unique_ptr<HeadlessHost> host_;
-};
+using Machine = TestMachine<>;
 
 // One tick of the BIOS timer, in microseconds (about 54,925).
 constexpr double tickMicros = 65536.0 * 1000000.0 / 1193182.0;

@@ -2,20 +2,12 @@
 # The stand-alone cryptf command as a user runs it: its usage text, its
 # reports and exit codes, the keystream and a round trip in place.
 set -u
+. "$(dirname "${BASH_SOURCE[0]}")/../support/script_checks.sh"
 build=$(cd "$1" && pwd)
 cryptf=$build/cryptf
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work" || exit 1
-fail=0
-check() {  # what, expected, actual
-    if [ "$2" != "$3" ]; then
-        echo "FAIL: $1"
-        echo "  expected: $2"
-        echo "  actual:   $3"
-        fail=1
-    fi
-}
 
 usage='Aufruf:    CryptF  InDatei OutDatei  Paßwort
 

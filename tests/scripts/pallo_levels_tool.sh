@@ -3,20 +3,12 @@
 # directory without overwriting player levels, export back to the notation,
 # solve text and level files, and the errors with their exit codes.
 set -u
+. "$(dirname "${BASH_SOURCE[0]}")/../support/script_checks.sh"
 build=$(cd "$1" && pwd)
 tool=$build/pallo-levels
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work" || exit 1
-fail=0
-check() {  # what, expected, actual
-    if [ "$2" != "$3" ]; then
-        echo "FAIL: $1"
-        echo "  expected: $2"
-        echo "  actual:   $3"
-        fail=1
-    fi
-}
 
 cat > two.txt <<'EOF'
 ; Eins

@@ -24,6 +24,7 @@
 #
 # Skips (exit 77) without Xvfb, xdotool, ImageMagick or the game files.
 set -u
+. "$(dirname "${BASH_SOURCE[0]}")/../support/script_checks.sh"
 build=$(cd "$1" && pwd)
 game=$build/game
 pallomat=$build/pallomat
@@ -58,15 +59,6 @@ cleanup() {
 }
 trap cleanup EXIT
 
-fail=0
-check() {  # what, expected, actual
-    if [ "$2" != "$3" ]; then
-        echo "FAIL: $1"
-        echo "  expected: $2"
-        echo "  actual:   $3"
-        fail=1
-    fi
-}
 
 # ---- The X server: a display number of its own choosing -----------------------
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &

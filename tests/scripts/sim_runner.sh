@@ -3,19 +3,11 @@
 # gives the same trace byte for byte, a malformed script exits 122 naming its
 # line, and idle virtual time runs far faster than real time.
 set -u
+. "$(dirname "${BASH_SOURCE[0]}")/../support/script_checks.sh"
 build=$(cd "$1" && pwd)
 sim=$build/pallo-sim
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-fail=0
-check() {  # what, expected, actual
-    if [ "$2" != "$3" ]; then
-        echo "FAIL: $1"
-        echo "  expected: $2"
-        echo "  actual:   $3"
-        fail=1
-    fi
-}
 
 # A walk through the title, the menu, the selection screen and back, with
 # keys and the mouse, then the quit question.

@@ -2,12 +2,12 @@
 // what the game wrote to the text screen and the trace events, and lets
 // time pass instantly.
 #pragma once
-#include <functional>
 #include <string>
 
 #include "platform/cp437.h"
 #include "platform/host.h"
 #include "platform/pc.h"
+#include "support/exit_code.h"
 
 class CaptureHost : public Host {
 public:
@@ -40,14 +40,3 @@ public:
 private:
     int64_t now_ = 0;
 };
-
-// Runs f; the exit code with which it ended the program, or -1 when it
-// returned.
-inline int exitCodeOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const ProgramExit& e) {
-        return e.code;
-    }
-    return -1;
-}
