@@ -4,7 +4,7 @@
 //
 //   pallo-levels [--folder DIR] import [--force] FILE [FIRST]
 //   pallo-levels [--folder DIR] export N...
-//   pallo-levels solve [--seconds S] [--memory MB] [--states N] [--solution] FILE|NNgame.dat...
+//   pallo-levels solve [--seconds S] [--memory MB] [--states N] [--threads T] [--solution] FILE|NNgame.dat...
 //   pallo-levels table FILE.txt
 //   pallo-levels replay [--moves] FILE SOLUTION|-
 //
@@ -20,6 +20,7 @@
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/bounded_read.h"
@@ -44,11 +45,12 @@ const char usage[] =
     "       pallo-levels [--folder DIR] export N...\n"
     "         prints the level files N (NNgame.dat in the game folder) in the text notation,\n"
     "         each with a Title: line; import reads them back to the same files\n"
-    "       pallo-levels solve [--seconds S] [--memory MB] [--states N] [--solution] FILE|NNgame.dat...\n"
+    "       pallo-levels solve [--seconds S] [--memory MB] [--states N] [--threads T] [--solution]\n"
+    "                          FILE|NNgame.dat...\n"
     "         finds the fewest pushes of every level, S seconds (60) in all for each, its states\n"
-    "         held to MB megabytes (768) and to N states; a solution whose pushes are not proven\n"
-    "         fewest is labelled \"best found\". --solution also prints the moves (l u r d walk,\n"
-    "         L U R D push)\n"
+    "         held to MB megabytes (768) and to N states, on T threads (1 to 3; as many as there\n"
+    "         are processors, up to 3); a solution whose pushes are not proven fewest is labelled\n"
+    "         \"best found\". --solution also prints the moves (l u r d walk, L U R D push)\n"
     "       pallo-levels table FILE.txt\n"
     "         prints the push table of a collection (Markdown), as in data/push_table.md\n"
     "       pallo-levels replay [--moves] FILE SOLUTION|-\n"
@@ -353,6 +355,7 @@ bool levelsOf(const std::string& path, std::vector<Named>& out, std::string& err
 
 int solveLevels(const std::vector<std::string>& args) {
     SolverLimits limits;
+    limits.threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 3u));
     bool showSolution = false;
     std::vector<std::string> files;
     for (size_t i = 0; i < args.size(); ++i) {
@@ -369,6 +372,10 @@ int solveLevels(const std::vector<std::string>& args) {
                 limits.maxMemoryBytes = int64_t(v) << 20;
             else
                 limits.maxStates = v;
+            ++i;
+        } else if (a == "--threads") {
+            if (i + 1 >= args.size() || !parseNumber(args[i + 1], 1, 3, limits.threads))
+                return usageError("--threads needs a whole number 1..3");
             ++i;
         } else if (a.size() > 1 && a[0] == '-') {
             return usageError("solve: unknown option " + a);

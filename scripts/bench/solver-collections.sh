@@ -6,12 +6,14 @@
 # xsok: the packages are fetched with apt-get download into a scratch
 # folder and unpacked with dpkg-deb -x; nothing of them enters the tree.
 #
-#   scripts/bench/solver-collections.sh [--seconds S] [--jobs N] [--scratch DIR]
+#   scripts/bench/solver-collections.sh [--seconds S] [--threads T] [--jobs N] [--scratch DIR]
 #                                       [--tool PALLO_LEVELS] [--only PATTERN] [--name NAME]
 #                                       [--table] [BUILD_DIR]
 #
 #   --seconds S   time limit of each level (default 20, or LEVEL_SECONDS)
-#   --jobs N      levels solved at once (default: the number of cores, or JOBS)
+#   --threads T   threads of each solver (1 to 3, default 3, or THREADS)
+#   --jobs N      levels solved at once (default: the number of cores over T,
+#                 at least 1, or JOBS)
 #   --scratch DIR where the packages and the results go
 #                 (default $XDG_CACHE_HOME/pallo-solver-collections, or SCRATCH)
 #   --tool BIN    the pallo-levels to measure (default BUILD_DIR/pallo-levels),
@@ -40,7 +42,8 @@
 # per level is kept in DIR/results-NAME/results.txt.
 set -u
 seconds=${LEVEL_SECONDS:-20}
-jobs=${JOBS:-$(nproc)}
+threads=${THREADS:-3}
+jobs=${JOBS:-}
 scratch=${SCRATCH:-${XDG_CACHE_HOME:-$HOME/.cache}/pallo-solver-collections}
 tool=
 only='*'
@@ -51,6 +54,7 @@ while [ $# -gt 0 ]; do
     case $1 in
         --seconds) seconds=$2; shift 2 ;;
         --jobs) jobs=$2; shift 2 ;;
+        --threads) threads=$2; shift 2 ;;
         --scratch) scratch=$2; shift 2 ;;
         --tool) tool=$2; shift 2 ;;
         --only) only=$2; shift 2 ;;
@@ -70,6 +74,11 @@ fi
 tool=$(cd "$(dirname "$tool")" && pwd)/$(basename "$tool")
 [ -x /usr/bin/time ] || { echo "solver-collections: /usr/bin/time is missing (Debian package time)" >&2; exit 2; }
 case $seconds in ''|*[!0-9]*) echo "solver-collections: --seconds needs a whole number" >&2; exit 2 ;; esac
+case $threads in 1|2|3) ;; *) echo "solver-collections: --threads needs 1, 2 or 3" >&2; exit 2 ;; esac
+# (a pallo-levels from before --threads solves on one)
+threads_option="--threads $threads"
+"$tool" 2>&1 | grep -q -- --threads || { threads=1; threads_option=; }
+[ -n "$jobs" ] || jobs=$(( $(nproc) / threads > 0 ? $(nproc) / threads : 1 ))
 case $jobs in ''|*[!0-9]*|0) echo "solver-collections: --jobs needs a positive number" >&2; exit 2 ;; esac
 
 # The packages, once.
@@ -141,8 +150,9 @@ xsok_levels=$(find "$root/usr/share/games/xsok" -type f 2>/dev/null | grep -ci '
 # Writes runs/NAME.{out,time,replay,shipped}.
 solve_one() {
     local name=$1 f=$maps/$1.sok r=$results/runs/$1
+    # shellcheck disable=SC2086 # the option is one word or none
     /usr/bin/time -f "%e %M" -o "$r.time" timeout -k 5 $((seconds + 30)) \
-        "$tool" solve --seconds "$seconds" --solution "$f" > "$r.out" 2> "$r.err"
+        "$tool" solve --seconds "$seconds" $threads_option --solution "$f" > "$r.out" 2> "$r.err"
     # (a level solved at its start has an empty solution, which is replayed too)
     if head -1 "$r.out" | grep -q ' pushes, '; then
         "$tool" replay "$f" "$(sed -n '2s/^ *//p' "$r.out")" > "$r.replay" 2>&1
@@ -152,11 +162,11 @@ solve_one() {
     fi
 }
 export -f solve_one
-export maps results seconds tool
+export maps results seconds threads_option tool
 
 started=$(date +%s)
 if [ $table_only = 0 ]; then
-    echo "solver-collections: $count fitting levels, $jobs at once, $seconds s each, with $tool" >&2
+    echo "solver-collections: $count fitting levels, $jobs at once, $seconds s each on $threads threads, with $tool" >&2
     awk -F'|' '$3 == 1 { print $1 }' "$results/levels.txt" |
         xargs -P "$jobs" -I{} bash -c 'solve_one "$1"' _ {}
     echo $(( $(date +%s) - started )) > "$results/elapsed"
@@ -198,7 +208,7 @@ while IFS='|' read -r name c fit boxes; do
 done < "$results/levels.txt" > "$results/results.txt"
 
 echo
-echo "Solver on the public collections: $seconds s a level, $jobs at once, $(nproc) cores, $((elapsed / 60)) min $((elapsed % 60)) s in all"
+echo "Solver on the public collections: $seconds s a level on $threads threads, $jobs at once, $(nproc) cores, $((elapsed / 60)) min $((elapsed % 60)) s in all"
 echo
 echo "| collection | fit | imported | solved | proved minimal | median s (solved) | median / peak MB | ended early unsolved |"
 echo "|---|---:|---:|---:|---:|---:|---:|---:|"

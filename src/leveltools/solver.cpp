@@ -5,10 +5,17 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <memory>
+#include <mutex>
+#include <queue>
+#include <thread>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "game/level/level_rules.h"
@@ -517,10 +524,138 @@ private:
     std::vector<uint8_t> used_;
 };
 
+// Corral deadlocks. A corral is a part of the floor the figure cannot
+// reach, fenced by boxes. Take the boxes of its fence alone (every other
+// box lifted off the board): if they cannot all be put on storage places
+// then, they cannot with more boxes in the way either, for every solution
+// of the whole level, with the other boxes' pushes read as plain steps,
+// plays with the fence boxes alone. The small search over the fence boxes
+// stops, the corral not dead, as soon as the figure steps into the corral
+// (which is where the fence opens), or after a few thousand positions.
+// Verdicts are kept by the fence and the figure's area.
+class CorralCheck {
+public:
+    explicit CorralCheck(const Board& board) : b_(board) {
+        boxAt_.assign(b_.cells, 0);
+        seen_[0].assign(b_.cells, 0);
+        seen_[1].assign(b_.cells, 0);
+        queue_.resize(b_.cells);
+    }
+
+    // True when the boxes (cells in order) cannot all be put on storage
+    // places from the figure's cell, nor the figure reach a cell marked
+    // with inside in insideMark.
+    bool dead(const std::vector<int16_t>& boxes, int figure, const std::vector<uint32_t>& insideMark,
+              uint32_t inside) {
+        for (int16_t x : boxes) boxAt_[x] = 1;
+        int rep = 0;
+        bool open = flood(0, figure, rep, &insideMark, inside);
+        for (int16_t x : boxes) boxAt_[x] = 0;
+        bool all = true;
+        for (int16_t x : boxes) all = all && b_.isGoal[x];
+        if (open || all) return false;
+        std::string key = keyOf(boxes, rep);
+        auto known = verdicts_.find(key);
+        if (known != verdicts_.end()) return known->second;
+        bool result = search(key, static_cast<int>(boxes.size()), insideMark, inside);
+        if (verdicts_.size() < maxVerdicts) verdicts_.emplace(std::move(key), result);
+        return result;
+    }
+
+private:
+    static constexpr size_t maxVerdicts = size_t(1) << 20;
+    static constexpr size_t maxPositions = 2000;
+    const Board& b_;
+    std::vector<uint8_t> boxAt_;
+    std::vector<uint32_t> seen_[2];  // the area of a position, of its child
+    uint32_t stamp_[2] = {0, 0};
+    std::vector<int16_t> queue_;
+    std::unordered_map<std::string, bool> verdicts_;
+
+    static std::string keyOf(const std::vector<int16_t>& boxes, int rep) {
+        std::string key(reinterpret_cast<const char*>(boxes.data()), boxes.size() * sizeof(int16_t));
+        int16_t r = static_cast<int16_t>(rep);
+        key.append(reinterpret_cast<const char*>(&r), sizeof r);
+        return key;
+    }
+
+    // Marks (in seen_[which]) the figure's area from start; rep its
+    // smallest cell. True when it holds a cell marked inside.
+    bool flood(int which, int start, int& rep, const std::vector<uint32_t>* insideMark, uint32_t inside) {
+        std::vector<uint32_t>& seen = seen_[which];
+        uint32_t id = ++stamp_[which];
+        int head = 0, tail = 0;
+        rep = start;
+        queue_[tail++] = static_cast<int16_t>(start);
+        seen[start] = id;
+        bool reached = false;
+        while (head < tail) {
+            int x = queue_[head++];
+            rep = std::min(rep, x);
+            reached = reached || (insideMark && (*insideMark)[x] == inside);
+            for (int d = 0; d < dirCount; ++d) {
+                int y = b_.next[x][d];
+                if (y < 0 || seen[y] == id || boxAt_[y]) continue;
+                seen[y] = id;
+                queue_[tail++] = static_cast<int16_t>(y);
+            }
+        }
+        return reached;
+    }
+
+    // Breadth first over the positions of the fence boxes; true when none
+    // reaches the end (all on storage places, or the figure inside).
+    bool search(const std::string& startKey, int n, const std::vector<uint32_t>& insideMark,
+                uint32_t inside) {
+        std::unordered_set<std::string> known{startKey};
+        std::vector<std::string> open{startKey};
+        std::vector<int16_t> boxes(n), child(n);
+        bool done = false;
+        for (size_t head = 0; head < open.size() && !done; ++head) {
+            if (open.size() > maxPositions) return false;
+            std::memcpy(boxes.data(), open[head].data(), n * sizeof(int16_t));
+            int16_t figure = 0;
+            std::memcpy(&figure, open[head].data() + n * sizeof(int16_t), sizeof figure);
+            for (int16_t x : boxes) boxAt_[x] = 1;
+            int rep = 0;
+            flood(0, figure, rep, nullptr, 0);
+            uint32_t reach = stamp_[0];
+            for (int i = 0; i < n && !done; ++i) {
+                int box = boxes[i];
+                for (int d = 0; d < dirCount && !done; ++d) {
+                    int to = b_.next[box][d], from = b_.next[box][d ^ 1];
+                    if (to < 0 || from < 0 || seen_[0][from] != reach) continue;
+                    if (!b_.boxCanEnter[to] || boxAt_[to] || !b_.live[to]) continue;
+                    boxAt_[box] = 0;
+                    boxAt_[to] = 1;
+                    child = boxes;
+                    child[i] = static_cast<int16_t>(to);
+                    std::sort(child.begin(), child.end());
+                    bool all = true;
+                    for (int16_t x : child) all = all && b_.isGoal[x];
+                    int childRep = 0;
+                    if (all || flood(1, box, childRep, &insideMark, inside)) {
+                        done = true;
+                    } else {
+                        std::string key = keyOf(child, childRep);
+                        if (known.insert(key).second) open.push_back(std::move(key));
+                    }
+                    boxAt_[to] = 0;
+                    boxAt_[box] = 1;
+                }
+            }
+            for (int16_t x : boxes) boxAt_[x] = 0;
+        }
+        return !done;
+    }
+};
+
 class Search {
 public:
-    Search(const Board& board, int64_t maxStates, Clock::time_point deadline)
-        : b_(board), maxStates_(maxStates), deadline_(deadline) {
+    // stop (when given) ends the search early once it is set.
+    Search(const Board& board, int64_t maxStates, Clock::time_point deadline,
+           const std::atomic<bool>* stop = nullptr)
+        : b_(board), maxStates_(maxStates), deadline_(deadline), stop_(stop) {
         k_ = static_cast<int>(b_.startBoxes.size());
         keyBytes_ = keyBytes(static_cast<int>(b_.slotCell.size()));
         // Room for every state up front, so that no store grows past its
@@ -554,8 +689,11 @@ public:
     // or -1.
     // goalRoom (the quicker search only): the goal-room macro, which may
     // cost pushes.
-    int64_t run(int weight, bool corralPruning, bool goalRoom, bool& exhausted) {
+    // features: the search over the feature space instead (the quicker
+    // searches only, see enqueueFeature).
+    int64_t run(int weight, bool corralPruning, bool goalRoom, bool& exhausted, bool features = false) {
         weight_ = weight;
+        features_ = features;
         corralPruning_ = corralPruning;
         goalRoom_ = goalRoom && b_.roomEntrance >= 0;
         exhausted = false;
@@ -573,13 +711,21 @@ public:
             return -1;
         }
         uint32_t root = insert(key.data(), hashKey(key.data()), 0xFFFFFFFFu, 0, static_cast<uint16_t>(h), 0);
-        enqueue(root, 0);
+        if (features_) {
+            for (int16_t x : b_.startBoxes) boxAt_[x] = 1;
+            int packed = 0;
+            for (int16_t x : b_.startBoxes) packed += b_.isGoal[x];
+            enqueueFeature(root, 0, packed, regions());
+            for (int16_t x : b_.startBoxes) boxAt_[x] = 0;
+        } else {
+            enqueue(root, 0);
+        }
 
         std::vector<uint8_t> child(keyBytes_);
         int64_t expanded = 0;
         while (true) {
             uint32_t s = 0;
-            if (!popBest(s)) {
+            if (!(features_ ? popFeature(s) : popBest(s))) {
                 exhausted = true;
                 return -1;
             }
@@ -589,7 +735,7 @@ public:
             if (closed_[s]) continue;
             closed_[s] = 1;
             if (h_[s] == 0) return s;
-            if ((++expanded & 255) == 0 && Clock::now() > deadline_) return -1;
+            if ((++expanded & 255) == 0 && (Clock::now() > deadline_ || (stop_ && stop_->load()))) return -1;
             if (!expand(s, child)) return -1;
         }
     }
@@ -618,6 +764,7 @@ private:
     const Board& b_;
     int64_t maxStates_;
     Clock::time_point deadline_;
+    const std::atomic<bool>* stop_;
     int k_ = 0, keyBytes_ = 2, weight_ = 1;
     bool corralPruning_ = false, goalRoom_ = false;
     // The states entered by a goal-room move, with its pushes.
@@ -693,6 +840,52 @@ private:
         return bestPushes < (1 << 30);
     }
     uint32_t corralBase_ = 0;
+
+    // True when some corral of the state (boxes in boxAt_, the figure's
+    // area marked reach) with work in it is a deadlock (see CorralCheck).
+    bool corralDeadlock(uint32_t reach, int figure) {
+        if (!corralCheck_) {
+            corralCheck_ = std::make_unique<CorralCheck>(b_);
+            deadSeen_.assign(b_.cells, 0);
+            deadFence_.assign(b_.cells, 0);
+        }
+        uint32_t first = deadStamp_ + 1;
+        for (int start = 0; start < b_.cells; ++start) {
+            if (seen_[start] == reach || boxAt_[start] || deadSeen_[start] >= first) continue;
+            uint32_t id = ++deadStamp_;
+            region_.assign(1, static_cast<int16_t>(start));
+            deadSeen_[start] = id;
+            bool work = false;
+            for (size_t head = 0; head < region_.size(); ++head) {
+                int x = region_[head];
+                work = work || b_.isGoal[x];
+                for (int d = 0; d < dirCount; ++d) {
+                    int y = b_.next[x][d];
+                    if (y < 0 || boxAt_[y] || deadSeen_[y] == id) continue;
+                    deadSeen_[y] = id;
+                    region_.push_back(static_cast<int16_t>(y));
+                }
+            }
+            fence_.clear();
+            for (int16_t x : region_) {
+                for (int d = 0; d < dirCount; ++d) {
+                    int y = b_.next[x][d];
+                    if (y < 0 || !boxAt_[y] || deadFence_[y] == id) continue;
+                    deadFence_[y] = id;
+                    fence_.push_back(static_cast<int16_t>(y));
+                    work = work || !b_.isGoal[y];
+                }
+            }
+            if (!work) continue;
+            std::sort(fence_.begin(), fence_.end());
+            if (corralCheck_->dead(fence_, figure, deadSeen_, id)) return true;
+        }
+        return false;
+    }
+    std::unique_ptr<CorralCheck> corralCheck_;
+    std::vector<uint32_t> deadSeen_, deadFence_;
+    uint32_t deadStamp_ = 0;
+    std::vector<int16_t> fence_;
 
     std::vector<uint8_t> keys_;  // keyBytes_ a state
     std::vector<uint32_t> parent_;
@@ -790,6 +983,7 @@ private:
         h_.push_back(h);
         push_.push_back(push);
         closed_.push_back(0);
+        if (features_) w_.push_back(0);
         // Half full at most until the table reaches its largest size, then
         // up to the budget (about four fifths).
         if (growsTable(g_.size())) {
@@ -848,6 +1042,76 @@ private:
         }
         return true;
     }
+
+    // The search over the feature space. States are sorted into cells by
+    // two features: the boxes on storage places, and the parts the boxes
+    // cut the free floor into. Each round takes from every cell in turn
+    // its state of least weight (the moves on its way that packed no box
+    // and joined no parts), the lower bound breaking ties, and expands it.
+    // Progress in any feature is so followed at once, and no cell starves
+    // the others: a search far from the lower bound's idea of the goal
+    // still gets its turn.
+    struct FeatureEntry {
+        uint32_t order, state;
+        bool operator>(const FeatureEntry& o) const {
+            return order != o.order ? order > o.order : state > o.state;
+        }
+    };
+    using FeatureQueue =
+        std::priority_queue<FeatureEntry, std::vector<FeatureEntry>, std::greater<FeatureEntry>>;
+    bool features_ = false;
+    std::vector<uint16_t> w_;                             // the weight of each state
+    std::unordered_map<uint32_t, uint32_t> featureCell_;  // packed and parts, to a queue
+    std::vector<FeatureQueue> featureQueues_;
+    size_t nextCell_ = 0;
+
+    void enqueueFeature(uint32_t s, uint16_t w, int packed, int parts) {
+        w_[s] = w;
+        uint32_t id = static_cast<uint32_t>(packed) << 16 | static_cast<uint32_t>(parts);
+        auto [it, added] = featureCell_.try_emplace(id, static_cast<uint32_t>(featureQueues_.size()));
+        if (added) featureQueues_.emplace_back();
+        featureQueues_[it->second].push({static_cast<uint32_t>(w) << 16 | h_[s], s});
+    }
+
+    bool popFeature(uint32_t& s) {
+        for (size_t tried = 0; tried < featureQueues_.size(); ++tried) {
+            FeatureQueue& q = featureQueues_[nextCell_++ % featureQueues_.size()];
+            while (!q.empty()) {
+                FeatureEntry e = q.top();
+                q.pop();
+                if (closed_[e.state] || e.order >> 16 != w_[e.state]) continue;
+                s = e.state;
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // The parts of the floor the boxes (in boxAt_) leave free.
+    int regions() {
+        if (partSeen_.empty()) partSeen_.assign(b_.cells, 0);
+        uint32_t id = ++partStamp_;
+        int parts = 0;
+        for (int start = 0; start < b_.cells; ++start) {
+            if (boxAt_[start] || partSeen_[start] == id) continue;
+            ++parts;
+            int head = 0, tail = 0;
+            queue_[tail++] = static_cast<int16_t>(start);
+            partSeen_[start] = id;
+            while (head < tail) {
+                int x = queue_[head++];
+                for (int d = 0; d < dirCount; ++d) {
+                    int y = b_.next[x][d];
+                    if (y < 0 || partSeen_[y] == id || boxAt_[y]) continue;
+                    partSeen_[y] = id;
+                    queue_[tail++] = static_cast<int16_t>(y);
+                }
+            }
+        }
+        return parts;
+    }
+    std::vector<uint32_t> partSeen_;
+    uint32_t partStamp_ = 0;
 
     // Marks the figure's area from cell start (boxes in boxAt_) with a new
     // stamp; returns its smallest cell.
@@ -977,7 +1241,16 @@ private:
         for (int i = 0; i < k_; ++i) boxAt_[cur[i]] = 1;
         areaRepresentative(areaOf(key));
         uint32_t reach = stamp_;
+        if (corralDeadlock(reach, areaOf(key))) {
+            for (int i = 0; i < k_; ++i) boxAt_[cur[i]] = 0;
+            return true;
+        }
         bool restricted = corralPruning_ && piCorral(reach);
+        int packed = 0, parentRegions = 0;
+        if (features_) {
+            for (int i = 0; i < k_; ++i) packed += b_.isGoal[cur[i]];
+            parentRegions = regions();
+        }
         bool ok = true;
         for (int i = 0; i < k_ && ok; ++i) {
             int box = cur[i];
@@ -1017,7 +1290,27 @@ private:
                 uint32_t hash = hashKey(child.data());
                 int64_t found = find(child.data(), hash);
                 uint16_t pushCode = static_cast<uint16_t>((run << runShift) | (box << 2) | d);
-                if (found >= 0) {
+                // In the feature space: the child's cell, and its weight,
+                // which grows by one for a move that neither packs a box
+                // nor joins parts of the free floor.
+                int childPacked = 0, childRegions = 0;
+                uint16_t w = 0;
+                if (features_) {
+                    childPacked = packed - b_.isGoal[box] + b_.isGoal[to];
+                    childRegions = regions();
+                    bool advised = childPacked > packed || childRegions < parentRegions;
+                    w = static_cast<uint16_t>(std::min(0xFFFF, w_[s] + (advised ? 0 : 1)));
+                }
+                if (found >= 0 && features_) {
+                    uint32_t f = static_cast<uint32_t>(found);
+                    if (h_[f] != deadState && !closed_[f] && w < w_[f]) {
+                        g_[f] = g;
+                        parent_[f] = s;
+                        push_[f] = pushCode;
+                        noteRoomMove(f, roomPath, box, d, run);
+                        enqueueFeature(f, w, childPacked, childRegions);
+                    }
+                } else if (found >= 0) {
                     uint32_t f = static_cast<uint32_t>(found);
                     if (h_[f] != deadState && !closed_[f] && g < g_[f]) {
                         g_[f] = g;
@@ -1074,7 +1367,11 @@ private:
                         keepSolution(t, solved, i, place);
                     }
                     noteRoomMove(t, roomPath, box, d, run);
-                    if (h != deadState) enqueue(t, g);
+                    if (h != deadState && features_) {
+                        enqueueFeature(t, w, childPacked, childRegions);
+                    } else if (h != deadState) {
+                        enqueue(t, g);
+                    }
                 }
                 boxAt_[to] = 0;
                 boxAt_[box] = 1;
@@ -1263,42 +1560,70 @@ SolveResult solveLevel(const LevelGrid& grid, const SolverLimits& limits) {
     auto deadline = started + std::chrono::duration_cast<Clock::duration>(
                                   std::chrono::duration<double>(limits.maxSeconds));
 
-    int64_t budget = stateBudget(limits, static_cast<int>(board.slotCell.size()));
+    int boxCells = static_cast<int>(board.slotCell.size());
+    int threads = std::clamp(limits.threads, 1, 3);
+    // The memory is shared out: the search for the fewest pushes gets half
+    // of it when the quicker searches run beside it.
+    auto share = [&](double part) {
+        SolverLimits l = limits;
+        l.maxMemoryBytes = static_cast<int64_t>(static_cast<double>(limits.maxMemoryBytes) * part);
+        return stateBudget(l, boxCells);
+    };
+    int64_t budget = threads == 1 ? stateBudget(limits, boxCells) : share(0.5);
     result.stateLimit = budget;
-    auto part = [&](double share) {
+    auto part = [&](double part) {
         return std::min(deadline,
                         Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                                           std::chrono::duration<double>(limits.maxSeconds * share)));
+                                           std::chrono::duration<double>(limits.maxSeconds * part)));
     };
-    // A quicker search first: it leans on the lower bound and prunes with
-    // PI corrals, so its solution may take more pushes than needed.
+    // The quicker searches lean on the lower bound (weighted) or follow
+    // the features of the feature space, and prune with PI corrals, so
+    // their solutions may take more pushes than needed. The shortest of
+    // theirs is kept.
+    std::mutex found;
     std::string quickSolution;
     int quickPushes = -1;
-    auto quick = [&](Clock::time_point until) {
-        Search search(board, budget, until);
+    std::atomic<int64_t> states{0};
+    std::atomic<bool> stop{false};
+    auto quick = [&](Clock::time_point until, bool features, int64_t limit) {
+        Search search(board, limit, until, &stop);
         bool unused = false;
-        int64_t goal = search.run(3, true, true, unused);
-        result.states += search.stateCount();
-        if (goal < 0) return;
+        int64_t goal = search.run(3, true, true, unused, features);
+        states += search.stateCount();
+        if (goal < 0) return false;
         std::vector<std::pair<int, int>> pushes = search.pushesTo(goal);
-        if (quickPushes >= 0 && static_cast<int>(pushes.size()) >= quickPushes) return;
-        quickSolution.clear();
-        writeSolution(board, pushes, quickSolution);
-        quickPushes = static_cast<int>(pushes.size());
+        std::string written;
+        writeSolution(board, pushes, written);
+        std::lock_guard<std::mutex> lock(found);
+        if (quickPushes < 0 || static_cast<int>(pushes.size()) < quickPushes) {
+            quickSolution = written;
+            quickPushes = static_cast<int>(pushes.size());
+        }
+        return true;
     };
-    // It stops at the first solution, which it finds within a second on
-    // most levels; on the hard ones it is the search that finds one at
-    // all, so it may take half the time.
-    quick(part(0.5));
+    // On one processor they run first, a quarter of the time each, and
+    // most levels are solved by the first within a second; on more, beside
+    // the search for the fewest pushes for the whole time.
+    std::vector<std::thread> helpers;
+    if (threads == 1) {
+        if (!quick(part(0.25), false, budget)) quick(part(0.25), true, budget);
+    } else if (threads == 2) {
+        helpers.emplace_back([&, b = share(0.5)] {
+            if (!quick(part(0.5), false, b)) quick(deadline, true, b);
+        });
+    } else {
+        helpers.emplace_back([&, b = share(0.25)] { quick(deadline, false, b); });
+        helpers.emplace_back([&, b = share(0.25)] { quick(deadline, true, b); });
+    }
 
-    // Then the search for the fewest pushes, which alone proves a minimum
-    // or that there is no solution.
+    // The search for the fewest pushes, which alone proves a minimum or
+    // that there is no solution.
     bool exhausted = false;
     int64_t goal = -1;
     {
         Search search(board, budget, deadline);
         goal = search.run(1, false, false, exhausted);
-        result.states += search.stateCount();
+        states += search.stateCount();
         if (goal >= 0) {
             std::vector<std::pair<int, int>> pushes = search.pushesTo(goal);
             writeSolution(board, pushes, result.solution);
@@ -1309,9 +1634,12 @@ SolveResult solveLevel(const LevelGrid& grid, const SolverLimits& limits) {
             result.message = "no sequence of pushes puts every box on a storage place";
         }
     }
+    // Proven either way: the quicker searches are not needed any more.
+    if (goal >= 0 || exhausted) stop = true;
+    for (std::thread& t : helpers) t.join();
     if (goal < 0 && !exhausted) {
-        // Out of room before the time is up: the quicker search once more.
-        if (quickPushes < 0 && Clock::now() < deadline) quick(deadline);
+        // Out of room before the time is up: a quicker search once more.
+        if (quickPushes < 0 && threads == 1 && Clock::now() < deadline) quick(deadline, true, budget);
         if (quickPushes >= 0) {
             result.solution = quickSolution;
             result.pushes = quickPushes;
@@ -1320,6 +1648,7 @@ SolveResult solveLevel(const LevelGrid& grid, const SolverLimits& limits) {
             result.status = SolveStatus::notSolved;
         }
     }
+    result.states = states;
     // A solution is handed out only when it plays under the step rule.
     if (result.status == SolveStatus::minimal || result.status == SolveStatus::bestFound) {
         int played = 0;

@@ -46,9 +46,12 @@ struct SolverLimits {
     // on), and to maxStates.
     int64_t maxMemoryBytes = int64_t(768) << 20;
     int64_t maxStates = int64_t(1) << 40;
-    // In all: a quicker search for any solution takes up to half of it,
-    // the search for the fewest pushes what is left.
+    // In all. On one thread the quicker searches for any solution take up
+    // to half of it, the search for the fewest pushes what is left; on
+    // more (up to three are used) they run side by side for the whole
+    // time, sharing the memory.
     double maxSeconds = 60.0;
+    int threads = 1;
 };
 
 // The states a search may keep under limits on a level with boxCells cells

@@ -416,8 +416,10 @@ TEST(Solver, KeepsNoMoreStatesThanItsMemoryHolds) {
     SolveResult cut = solveLevel(g, small);
     EXPECT_NE(cut.status, SolveStatus::minimal);
     EXPECT_LE(cut.stateLimit, full.states / 4);
-    // Each of the searches (the quicker one at most twice) stops at the limit.
-    EXPECT_LE(cut.states, 3 * cut.stateLimit);
+    // Each of the searches (the two quicker ones, the one for the fewest
+    // pushes, the quicker one over the feature space once more when that
+    // one ran out of room) stops at the limit.
+    EXPECT_LE(cut.states, 4 * cut.stateLimit);
 }
 
 TEST(Solver, ReplayRefusesWrongSolutions) {
