@@ -7,7 +7,6 @@
 #include <array>
 #include <atomic>
 #include <chrono>
-#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <memory>
@@ -65,6 +64,13 @@ struct Board {
     std::vector<uint8_t> inRoom;
     std::vector<int16_t> roomOrder;
     std::vector<std::vector<std::pair<int, int>>> roomPaths;
+    // The order in which the storage places are best filled, in levels:
+    // packLevel[goal index] 0 for the places to fill first. Found
+    // backwards from the solved level, with as many boxes as places: each
+    // round takes out every box that can be pulled off the places alone,
+    // the others standing; those are filled last.
+    std::vector<int> packLevel;
+    int packLevels = 1;
 };
 
 // The tunnel cells (see Board::tunnelAxis), found by a flood from one
@@ -246,6 +252,95 @@ void findGoalRoom(Board& b) {
     }
 }
 
+// True when the box on cell box, the boxes on filled standing, can be
+// pulled onto a cell that is no storage place by a figure that starts in
+// the area marked in outside.
+bool pullsOut(const Board& b, int box, const std::vector<uint8_t>& filled,
+              const std::vector<uint8_t>& outside) {
+    int n = b.cells;
+    std::vector<uint8_t> seen(size_t(n) * n, 0);
+    std::vector<std::pair<int, int>> queue;  // (box, figure)
+    for (int d = 0; d < dirCount; ++d) {
+        int y = b.next[box][d];
+        if (y >= 0 && outside[y] && !filled[y]) {
+            seen[size_t(box) * n + y] = 1;
+            queue.push_back({box, y});
+        }
+    }
+    std::vector<uint8_t> area(n);
+    std::vector<int> flood;
+    for (size_t head = 0; head < queue.size(); ++head) {
+        auto [x, figure] = queue[head];
+        // The figure's area with the box on x.
+        std::fill(area.begin(), area.end(), 0);
+        flood.assign(1, figure);
+        area[figure] = 1;
+        for (size_t i = 0; i < flood.size(); ++i) {
+            for (int d = 0; d < dirCount; ++d) {
+                int y = b.next[flood[i]][d];
+                if (y < 0 || area[y] || y == x || (filled[y] && y != box)) continue;
+                area[y] = 1;
+                flood.push_back(y);
+            }
+        }
+        for (int d = 0; d < dirCount; ++d) {
+            int y = b.next[x][d];  // the figure there pulls the box onto y
+            if (y < 0 || !area[y] || !b.boxCanEnter[y]) continue;
+            int z = b.next[y][d];
+            if (z < 0 || (filled[z] && z != box) || z == x) continue;
+            if (!b.isGoal[y]) return true;
+            size_t key = size_t(y) * n + z;
+            if (seen[key]) continue;
+            seen[key] = 1;
+            queue.push_back({y, z});
+        }
+    }
+    return false;
+}
+
+// The packing order (see Board::packLevel).
+void findPackingOrder(Board& b) {
+    int goals = static_cast<int>(b.goals.size());
+    b.packLevel.assign(goals, 0);
+    b.packLevels = 1;
+    if (goals != static_cast<int>(b.startBoxes.size()) || goals == 0) return;
+    std::vector<uint8_t> filled(b.cells, 0), outside(b.cells, 0);
+    for (int16_t g : b.goals) filled[g] = 1;
+    std::vector<int> round(goals, -1);
+    int rounds = 0;
+    for (int left = goals; left > 0; ++rounds) {
+        // Where the figure walks, from its start, with the boxes still on
+        // their places.
+        std::fill(outside.begin(), outside.end(), 0);
+        std::vector<int> flood;
+        if (!filled[b.startCell]) {
+            flood.push_back(b.startCell);
+            outside[b.startCell] = 1;
+        }
+        for (size_t i = 0; i < flood.size(); ++i) {
+            for (int d = 0; d < dirCount; ++d) {
+                int y = b.next[flood[i]][d];
+                if (y < 0 || outside[y] || filled[y]) continue;
+                outside[y] = 1;
+                flood.push_back(y);
+            }
+        }
+        std::vector<int> out;
+        for (int g = 0; g < goals; ++g) {
+            if (round[g] < 0 && pullsOut(b, b.goals[g], filled, outside)) out.push_back(g);
+        }
+        if (out.empty()) break;  // the rest is filled first, in any order
+        for (int g : out) {
+            round[g] = rounds;
+            filled[b.goals[g]] = 0;
+        }
+        left -= static_cast<int>(out.size());
+    }
+    // The last round out is the first level in.
+    for (int g = 0; g < goals; ++g) b.packLevel[g] = round[g] < 0 ? 0 : rounds - round[g];
+    b.packLevels = rounds + 1;
+}
+
 // Sets up the board; false with a message (and the status) when the level
 // cannot be searched at all.
 bool buildBoard(const LevelGrid& grid, Board& b, SolveStatus& status, std::string& message) {
@@ -372,6 +467,7 @@ bool buildBoard(const LevelGrid& grid, Board& b, SolveStatus& status, std::strin
     }
     findTunnels(b);
     findGoalRoom(b);
+    findPackingOrder(b);
     return true;
 }
 
@@ -713,9 +809,7 @@ public:
         uint32_t root = insert(key.data(), hashKey(key.data()), 0xFFFFFFFFu, 0, static_cast<uint16_t>(h), 0);
         if (features_) {
             for (int16_t x : b_.startBoxes) boxAt_[x] = 1;
-            int packed = 0;
-            for (int16_t x : b_.startBoxes) packed += b_.isGoal[x];
-            enqueueFeature(root, 0, packed, regions());
+            enqueueFeature(root, 0, packedBoxes(), regions());
             for (int16_t x : b_.startBoxes) boxAt_[x] = 0;
         } else {
             enqueue(root, 0);
@@ -1087,6 +1181,27 @@ private:
         return false;
     }
 
+    // The boxes (in boxAt_) packed in order: the storage places filled
+    // level by level of the packing order, up to the first level not
+    // filled whole.
+    int packedBoxes() const {
+        if (packCount_.empty()) packCount_.resize(b_.packLevels + 1);
+        std::fill(packCount_.begin(), packCount_.end(), 0);
+        for (size_t g = 0; g < b_.goals.size(); ++g)
+            packCount_[b_.packLevel[g]] += boxAt_[b_.goals[g]] ? 1 : 0;
+        if (levelSize_.empty()) {
+            levelSize_.resize(b_.packLevels + 1);
+            for (int level : b_.packLevel) ++levelSize_[level];
+        }
+        int packed = 0;
+        for (int level = 0; level < b_.packLevels; ++level) {
+            packed += packCount_[level];
+            if (packCount_[level] < levelSize_[level]) break;
+        }
+        return packed;
+    }
+    mutable std::vector<int> packCount_, levelSize_;
+
     // The parts of the floor the boxes (in boxAt_) leave free.
     int regions() {
         if (partSeen_.empty()) partSeen_.assign(b_.cells, 0);
@@ -1248,7 +1363,7 @@ private:
         bool restricted = corralPruning_ && piCorral(reach);
         int packed = 0, parentRegions = 0;
         if (features_) {
-            for (int i = 0; i < k_; ++i) packed += b_.isGoal[cur[i]];
+            packed = packedBoxes();
             parentRegions = regions();
         }
         bool ok = true;
@@ -1296,7 +1411,7 @@ private:
                 int childPacked = 0, childRegions = 0;
                 uint16_t w = 0;
                 if (features_) {
-                    childPacked = packed - b_.isGoal[box] + b_.isGoal[to];
+                    childPacked = packedBoxes();
                     childRegions = regions();
                     bool advised = childPacked > packed || childRegions < parentRegions;
                     w = static_cast<uint16_t>(std::min(0xFFFF, w_[s] + (advised ? 0 : 1)));

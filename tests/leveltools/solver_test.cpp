@@ -139,14 +139,19 @@ TEST(Solver, FindsTheFewestPushesOfSmallLevels) {
         if (c.pushes >= 0) {
             EXPECT_EQ(oracle, c.pushes) << c.what;
         }
-        SolveResult r = solveLevel(g);
-        ASSERT_EQ(r.status, SolveStatus::minimal) << c.what << ": " << r.message;
-        EXPECT_EQ(r.pushes, oracle) << c.what;
-        int replayed = -1;
-        std::string error;
-        EXPECT_TRUE(replaySolution(g, r.solution, replayed, error)) << c.what << ": " << error << "\n"
-                                                                    << r.solution;
-        EXPECT_EQ(replayed, r.pushes) << c.what;
+        // One thread, the searches one after the other; three, side by side.
+        for (int threads : {1, 3}) {
+            SolverLimits limits;
+            limits.threads = threads;
+            SolveResult r = solveLevel(g, limits);
+            ASSERT_EQ(r.status, SolveStatus::minimal) << c.what << ": " << r.message;
+            EXPECT_EQ(r.pushes, oracle) << c.what << ", " << threads << " threads";
+            int replayed = -1;
+            std::string error;
+            EXPECT_TRUE(replaySolution(g, r.solution, replayed, error)) << c.what << ": " << error << "\n"
+                                                                        << r.solution;
+            EXPECT_EQ(replayed, r.pushes) << c.what;
+        }
     }
 }
 
@@ -283,6 +288,29 @@ TEST(Solver, ProvesLevelsUnsolvable) {
     }
 }
 
+TEST(Solver, FindsACorralThatCanNeverOpenAtOnce) {
+    // The box at the bottom left fences off the corner below it; it can
+    // only be pushed into that corner or the one to its left, from which
+    // no box reaches a storage place, and the figure cannot get behind
+    // it. No box is frozen, the boxes can be given places of their own,
+    // and the search over every position needs thousands of states to
+    // find that no solution exists; the corral's fence alone shows it at
+    // the start, so each of the three searches stops there.
+    LevelGrid g = level(
+        "#########\n"
+        "#   #   #\n"
+        "# ..    #\n"
+        "# $  @  #\n"
+        "##  $$#.#\n"
+        "# $     #\n"
+        "#  #.   #\n"
+        "#########\n");
+    ASSERT_EQ(bruteForcePushes(g), -1);
+    SolveResult r = solveLevel(g);
+    EXPECT_EQ(r.status, SolveStatus::unsolvable) << solveStatusText(r.status);
+    EXPECT_LE(r.states, 3);
+}
+
 TEST(Solver, FollowsThePlayRulesForOtherBlockCodes) {
     // A block code other than 0, 1 and 2 (as a foreign file may hold): the
     // figure walks over it, a box may not be pushed onto it.
@@ -359,14 +387,17 @@ TEST(Solver, AQuickerSolutionIsGivenAsBestFoundWhenNoMinimumIsProven) {
         "# $  #   ###      #\n"
         "#        #     @  #\n"
         "###################\n");
-    SolverLimits limits;
-    limits.maxStates = 200000;
-    SolveResult r = solveLevel(g, limits);
-    ASSERT_EQ(r.status, SolveStatus::bestFound) << solveStatusText(r.status) << " " << r.message;
-    int pushes = 0;
-    std::string error;
-    EXPECT_TRUE(replaySolution(g, r.solution, pushes, error)) << error;
-    EXPECT_EQ(pushes, r.pushes);
+    for (int threads : {1, 3}) {
+        SolverLimits limits;
+        limits.maxStates = 200000;
+        limits.threads = threads;
+        SolveResult r = solveLevel(g, limits);
+        ASSERT_EQ(r.status, SolveStatus::bestFound) << solveStatusText(r.status) << " " << r.message;
+        int pushes = 0;
+        std::string error;
+        EXPECT_TRUE(replaySolution(g, r.solution, pushes, error)) << error;
+        EXPECT_EQ(pushes, r.pushes);
+    }
 }
 
 TEST(Solver, FillsAGoalRoomInOrderInTheQuickerSearch) {
