@@ -1138,8 +1138,9 @@ private:
     }
 
     // The search over the feature space. States are sorted into cells by
-    // two features: the boxes on storage places, and the parts the boxes
-    // cut the free floor into. Each round takes from every cell in turn
+    // three features: the boxes packed in the packing order, the parts the
+    // boxes cut the free floor into, and the boxes on storage places out of
+    // that order (which will have to move again). Each round takes from every cell in turn
     // its state of least weight (the moves on its way that packed no box
     // and joined no parts), the lower bound breaking ties, and expands it.
     // Progress in any feature is so followed at once, and no cell starves
@@ -1155,13 +1156,16 @@ private:
         std::priority_queue<FeatureEntry, std::vector<FeatureEntry>, std::greater<FeatureEntry>>;
     bool features_ = false;
     std::vector<uint16_t> w_;                             // the weight of each state
-    std::unordered_map<uint32_t, uint32_t> featureCell_;  // packed and parts, to a queue
+    std::unordered_map<uint32_t, uint32_t> featureCell_;  // the features, to a queue
     std::vector<FeatureQueue> featureQueues_;
     size_t nextCell_ = 0;
 
     void enqueueFeature(uint32_t s, uint16_t w, int packed, int parts) {
         w_[s] = w;
-        uint32_t id = static_cast<uint32_t>(packed) << 16 | static_cast<uint32_t>(parts);
+        int onGoals = 0;
+        for (int16_t g : b_.goals) onGoals += boxAt_[g];
+        uint32_t id = (static_cast<uint32_t>(packed) * 512 + static_cast<uint32_t>(parts)) * 32 +
+                      static_cast<uint32_t>(onGoals - packed);
         auto [it, added] = featureCell_.try_emplace(id, static_cast<uint32_t>(featureQueues_.size()));
         if (added) featureQueues_.emplace_back();
         featureQueues_[it->second].push({static_cast<uint32_t>(w) << 16 | h_[s], s});
@@ -1753,8 +1757,9 @@ SolveResult solveLevel(const LevelGrid& grid, const SolverLimits& limits) {
     if (goal >= 0 || exhausted) stop = true;
     for (std::thread& t : helpers) t.join();
     if (goal < 0 && !exhausted) {
-        // Out of room before the time is up: a quicker search once more.
-        if (quickPushes < 0 && threads == 1 && Clock::now() < deadline) quick(deadline, true, budget);
+        // Out of room (or of room to grow in time) before the time is up:
+        // the search over features once more, with all the memory.
+        if (quickPushes < 0 && Clock::now() < deadline) quick(deadline, true, stateBudget(limits, boxCells));
         if (quickPushes >= 0) {
             result.solution = quickSolution;
             result.pushes = quickPushes;

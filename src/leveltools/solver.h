@@ -7,15 +7,23 @@
 // pushes it needs on an empty board). States that can never be solved are
 // dropped: a box on a square from which no storage place can be reached, a
 // box frozen off a storage place together with its neighbours, boxes that
-// cannot all be given places of their own. A box pushed into a tunnel (one
-// wide, no storage place, no way round) goes on through it in one move,
-// every push counted. Before it, a quicker search that gives up the proof
-// of the minimum (it trusts the lower bound three times over, where boxes
-// fence off a PI corral it pushes only the fence, and a box that reaches
-// the door of a room holding every storage place it takes straight to its
-// place, in an order fixed beforehand) looks for any solution; its
-// solution is given, labelled "best found", when the search for the
-// fewest pushes runs out of its limit.
+// cannot all be given places of their own, and a corral (floor the figure
+// cannot reach, fenced by boxes) whose fence boxes alone cannot all be put
+// on storage places. A box pushed into a tunnel (one wide, no storage
+// place, no way round) goes on through it in one move, every push counted.
+//
+// Two quicker searches give up the proof of the minimum to find some
+// solution: one trusts the lower bound three times over, the other sorts
+// the states by features (the storage places filled in the packing order,
+// the parts the boxes cut the floor into, the boxes on storage places out
+// of that order) and takes from every such cell
+// in turn the state reached with the fewest moves that brought no
+// progress. Both push only the fence where boxes fence off a PI corral,
+// and take a box that reaches the door of a room holding every storage
+// place straight to its place, in an order fixed beforehand. Their
+// shortest solution is given, labelled "best found", when the search for
+// the fewest pushes runs out of its limit. On one thread they run first,
+// on more side by side with it.
 //
 // A state is stored in about 31 bytes and a bit for every cell a box can
 // stand on (the boxes as one bit each, the figure's area as its top left
