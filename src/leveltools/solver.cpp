@@ -816,7 +816,6 @@ public:
         }
 
         std::vector<uint8_t> child(keyBytes_);
-        int64_t expanded = 0;
         while (true) {
             uint32_t s = 0;
             if (!(features_ ? popFeature(s) : popBest(s))) {
@@ -829,7 +828,9 @@ public:
             if (closed_[s]) continue;
             closed_[s] = 1;
             if (h_[s] == 0) return s;
-            if ((++expanded & 255) == 0 && (Clock::now() > deadline_ || (stop_ && stop_->load()))) return -1;
+            // An expansion takes microseconds (a corral's small search up to
+            // some milliseconds), so the clock is read at each.
+            if (Clock::now() > deadline_ || (stop_ && stop_->load())) return -1;
             if (!expand(s, child)) return -1;
         }
     }
@@ -1080,7 +1081,7 @@ private:
         if (features_) w_.push_back(0);
         // Half full at most until the table reaches its largest size, then
         // up to the budget (about four fifths).
-        if (growsTable(g_.size())) {
+        if (growsTable(g_.size()) && growthFits()) {
             Clock::time_point started = Clock::now();
             size_t size = table_.size() * 2;
             table_ = std::vector<uint32_t>();
@@ -1095,10 +1096,13 @@ private:
 
     bool growsTable(size_t states) const { return states * 2 > table_.size() && table_.size() < maxTable_; }
     // Growing the table takes time in proportion to the states (some tenths
-    // of a second for millions): a search stops rather than grow it when
-    // twice the last growth would run past its deadline.
+    // of a second for millions): it is not grown when twice the last growth
+    // would run past the deadline. The table then fills up to four fifths,
+    // and only then does the search stop.
+    bool growthFits() const { return Clock::now() + 2 * lastGrowth_ < deadline_; }
     bool growthInTime() const {
-        return !growsTable(g_.size() + 1) || Clock::now() + 2 * lastGrowth_ < deadline_;
+        size_t next = g_.size() + 1;
+        return !growsTable(next) || growthFits() || next * 5 <= table_.size() * 4;
     }
     Clock::duration lastGrowth_{};
 
