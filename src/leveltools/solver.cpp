@@ -12,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <queue>
+#include <string_view>
 #include <thread>
 #include <unordered_map>
 #include <unordered_set>
@@ -629,6 +630,51 @@ private:
 // stops, the corral not dead, as soon as the figure steps into the corral
 // (which is where the fence opens), or after a few thousand positions.
 // Verdicts are kept by the fence and the figure's area.
+// The verdicts of the corral check: keys packed one after the other in one
+// string, found through an open-addressed table of their numbers, so that
+// a million of them are made and let go in a few large blocks.
+class VerdictStore {
+public:
+    // 1 dead, 0 not dead, -1 not known.
+    int find(const std::string& key) const {
+        size_t mask = table_.size() - 1;
+        for (size_t slot = hashOf(key) & mask;; slot = (slot + 1) & mask) {
+            uint32_t v = table_[slot];
+            if (v == 0) return -1;
+            if (keyAt(v - 1) == key) return dead_[v - 1];
+        }
+    }
+    void add(const std::string& key, bool dead) {
+        if ((size() + 1) * 2 > table_.size()) {
+            std::vector<uint32_t> old(table_.size() * 2, 0);
+            old.swap(table_);
+            for (uint32_t e = 0; e < size(); ++e) place(e);
+        }
+        pool_ += key;
+        offsets_.push_back(static_cast<uint32_t>(pool_.size()));
+        dead_.push_back(dead ? 1 : 0);
+        place(static_cast<uint32_t>(size() - 1));
+    }
+    size_t size() const { return dead_.size(); }
+
+private:
+    std::string pool_;
+    std::vector<uint32_t> offsets_{0};
+    std::vector<uint8_t> dead_;
+    std::vector<uint32_t> table_ = std::vector<uint32_t>(1024, 0);  // entry + 1, 0 for none
+
+    std::string_view keyAt(uint32_t e) const {
+        return std::string_view(pool_).substr(offsets_[e], offsets_[e + 1] - offsets_[e]);
+    }
+    static size_t hashOf(std::string_view key) { return std::hash<std::string_view>{}(key); }
+    void place(uint32_t e) {
+        size_t mask = table_.size() - 1;
+        size_t slot = hashOf(keyAt(e)) & mask;
+        while (table_[slot]) slot = (slot + 1) & mask;
+        table_[slot] = e + 1;
+    }
+};
+
 class CorralCheck {
 public:
     explicit CorralCheck(const Board& board) : b_(board) {
@@ -651,10 +697,10 @@ public:
         for (int16_t x : boxes) all = all && b_.isGoal[x];
         if (open || all) return false;
         std::string key = keyOf(boxes, rep);
-        auto known = verdicts_.find(key);
-        if (known != verdicts_.end()) return known->second;
+        int known = verdicts_.find(key);
+        if (known >= 0) return known == 1;
         bool result = search(key, static_cast<int>(boxes.size()), insideMark, inside);
-        if (verdicts_.size() < maxVerdicts) verdicts_.emplace(std::move(key), result);
+        if (verdicts_.size() < maxVerdicts) verdicts_.add(key, result);
         return result;
     }
 
@@ -666,7 +712,7 @@ private:
     std::vector<uint32_t> seen_[2];  // the area of a position, of its child
     uint32_t stamp_[2] = {0, 0};
     std::vector<int16_t> queue_;
-    std::unordered_map<std::string, bool> verdicts_;
+    VerdictStore verdicts_;
 
     static std::string keyOf(const std::vector<int16_t>& boxes, int rep) {
         std::string key(reinterpret_cast<const char*>(boxes.data()), boxes.size() * sizeof(int16_t));
