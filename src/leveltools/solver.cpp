@@ -1789,12 +1789,13 @@ SolveResult solveLevel(const LevelGrid& grid, const SolverLimits& limits) {
     // that there is no solution.
     bool exhausted = false;
     int64_t goal = -1;
-    {
-        Search search(board, budget, deadline);
+    auto fewest = [&](int64_t limit) {
+        Search search(board, limit, deadline);
         goal = search.run(1, false, false, exhausted);
         states += search.stateCount();
         if (goal >= 0) {
             std::vector<std::pair<int, int>> pushes = search.pushesTo(goal);
+            result.solution.clear();
             writeSolution(board, pushes, result.solution);
             result.pushes = static_cast<int>(pushes.size());
             result.status = SolveStatus::minimal;
@@ -1802,14 +1803,22 @@ SolveResult solveLevel(const LevelGrid& grid, const SolverLimits& limits) {
             result.status = SolveStatus::unsolvable;
             result.message = "no sequence of pushes puts every box on a storage place";
         }
-    }
+    };
+    fewest(budget);
     // Proven either way: the quicker searches are not needed any more.
     if (goal >= 0 || exhausted) stop = true;
     for (std::thread& t : helpers) t.join();
+    if (goal < 0 && !exhausted && quickPushes < 0 && Clock::now() < deadline) {
+        // Every search stopped before the time was up without a solution
+        // (out of room, or out of room to grow in time, or the quicker
+        // ones through every state their pruning leaves): the search over
+        // features once more with all the memory, and if that ends early
+        // too, the search for the fewest pushes with all of it.
+        int64_t all = stateBudget(limits, boxCells);
+        quick(deadline, true, all);
+        if (quickPushes < 0 && threads > 1 && Clock::now() < deadline) fewest(all);
+    }
     if (goal < 0 && !exhausted) {
-        // Out of room (or of room to grow in time) before the time is up:
-        // the search over features once more, with all the memory.
-        if (quickPushes < 0 && Clock::now() < deadline) quick(deadline, true, stateBudget(limits, boxCells));
         if (quickPushes >= 0) {
             result.solution = quickSolution;
             result.pushes = quickPushes;
