@@ -72,6 +72,7 @@ struct Board {
     // the others standing; those are filled last.
     std::vector<int> packLevel;
     int packLevels = 1;
+    std::vector<int> levelSize;  // [level] the places in it
 };
 
 // The tunnel cells (see Board::tunnelAxis), found by a flood from one
@@ -304,6 +305,7 @@ void findPackingOrder(Board& b) {
     int goals = static_cast<int>(b.goals.size());
     b.packLevel.assign(goals, 0);
     b.packLevels = 1;
+    b.levelSize.assign(1, goals);
     if (goals != static_cast<int>(b.startBoxes.size()) || goals == 0) return;
     std::vector<uint8_t> filled(b.cells, 0), outside(b.cells, 0);
     for (int16_t g : b.goals) filled[g] = 1;
@@ -340,6 +342,8 @@ void findPackingOrder(Board& b) {
     // The last round out is the first level in.
     for (int g = 0; g < goals; ++g) b.packLevel[g] = round[g] < 0 ? 0 : rounds - round[g];
     b.packLevels = rounds + 1;
+    b.levelSize.assign(b.packLevels, 0);
+    for (int level : b.packLevel) ++b.levelSize[level];
 }
 
 // Sets up the board; false with a message (and the status) when the level
@@ -910,27 +914,30 @@ private:
     bool corralPruning_ = false, goalRoom_ = false;
     // The states entered by a goal-room move, with its pushes.
     std::unordered_map<uint32_t, std::vector<std::pair<int, int>>> roomMoves_;
-    std::vector<uint32_t> corralSeen_, boxMark_;
-    uint32_t corralStamp_ = 0, boxStamp_ = 0, chosenMark_ = 0;
-    std::vector<int16_t> region_, barrier_;
-
-    // A corral is an area the figure cannot reach, fenced by boxes. It is a
-    // PI corral when every push of its fence boxes that the figure can make
-    // goes into it, the figure can make every push into it, and it holds
-    // work still to do (a box off a storage place in the fence, an empty
-    // storage place inside). Some box of its fence must be pushed into it
-    // sooner or later, so the quicker search pushes only those (a search
-    // that claims no minimum, and whose running out proves nothing). True
-    // with chosenMark_ marking in boxMark_ the fence of the corral with the
-    // fewest pushes into it.
-    bool piCorral(uint32_t reach) {
-        if (corralSeen_.empty()) {
+    // A corral is an area the figure cannot reach, fenced by boxes. Every
+    // corral of the state (boxes in boxAt_, the figure's area marked reach)
+    // that holds work still to do (a box off a storage place in the fence,
+    // an empty storage place inside) is looked at once:
+    // - Whether it is a deadlock (see CorralCheck): true when one is.
+    // - With pi (the quicker searches), whether it is a PI corral: every
+    //   push of its fence boxes that the figure can make goes into it, and
+    //   the figure can make every push into it. Some box of its fence must
+    //   be pushed into it sooner or later, so the quicker searches push only
+    //   those (searches that claim no minimum, and whose running out proves
+    //   nothing). restricted tells whether there is one; chosenMark_ then
+    //   marks in boxMark_ the fence of the one with the fewest pushes into
+    //   it.
+    bool examineCorrals(uint32_t reach, int figure, bool pi, bool& restricted) {
+        if (!corralCheck_) {
+            corralCheck_ = std::make_unique<CorralCheck>(b_);
             corralSeen_.assign(b_.cells, 0);
             boxMark_.assign(b_.cells, 0);
         }
+        restricted = false;
         int bestPushes = 1 << 30;
+        uint32_t first = corralStamp_ + 1;
         for (int start = 0; start < b_.cells; ++start) {
-            if (seen_[start] == reach || boxAt_[start] || corralSeen_[start] > corralBase_) continue;
+            if (seen_[start] == reach || boxAt_[start] || corralSeen_[start] >= first) continue;
             uint32_t id = ++corralStamp_;
             region_.assign(1, static_cast<int16_t>(start));
             corralSeen_[start] = id;
@@ -946,87 +953,47 @@ private:
                 }
             }
             uint32_t fence = ++boxStamp_;
-            barrier_.clear();
+            fence_.clear();
             for (int16_t x : region_) {
                 for (int d = 0; d < dirCount; ++d) {
                     int y = b_.next[x][d];
                     if (y < 0 || !boxAt_[y] || boxMark_[y] == fence) continue;
                     boxMark_[y] = fence;
-                    barrier_.push_back(static_cast<int16_t>(y));
-                    work = work || !b_.isGoal[y];
-                }
-            }
-            if (!work) continue;
-            int pushes = 0;
-            bool pi = true;
-            for (size_t i = 0; i < barrier_.size() && pi; ++i) {
-                int x = barrier_[i];
-                for (int d = 0; d < dirCount && pi; ++d) {
-                    int to = b_.next[x][d], from = b_.next[x][d ^ 1];
-                    if (to < 0 || from < 0 || boxAt_[from]) continue;
-                    if (!b_.boxCanEnter[to] || boxAt_[to] || !b_.live[to]) continue;
-                    bool inward = corralSeen_[to] == id;
-                    bool figureThere = seen_[from] == reach;
-                    if (inward && !figureThere) pi = false;  // a push into it the figure cannot make
-                    if (!inward && figureThere) pi = false;  // a push out of it or along it
-                    pushes += inward;
-                }
-            }
-            if (pi && pushes > 0 && pushes < bestPushes) {
-                bestPushes = pushes;
-                chosenMark_ = fence;
-            }
-        }
-        corralBase_ = corralStamp_;
-        return bestPushes < (1 << 30);
-    }
-    uint32_t corralBase_ = 0;
-
-    // True when some corral of the state (boxes in boxAt_, the figure's
-    // area marked reach) with work in it is a deadlock (see CorralCheck).
-    bool corralDeadlock(uint32_t reach, int figure) {
-        if (!corralCheck_) {
-            corralCheck_ = std::make_unique<CorralCheck>(b_);
-            deadSeen_.assign(b_.cells, 0);
-            deadFence_.assign(b_.cells, 0);
-        }
-        uint32_t first = deadStamp_ + 1;
-        for (int start = 0; start < b_.cells; ++start) {
-            if (seen_[start] == reach || boxAt_[start] || deadSeen_[start] >= first) continue;
-            uint32_t id = ++deadStamp_;
-            region_.assign(1, static_cast<int16_t>(start));
-            deadSeen_[start] = id;
-            bool work = false;
-            for (size_t head = 0; head < region_.size(); ++head) {
-                int x = region_[head];
-                work = work || b_.isGoal[x];
-                for (int d = 0; d < dirCount; ++d) {
-                    int y = b_.next[x][d];
-                    if (y < 0 || boxAt_[y] || deadSeen_[y] == id) continue;
-                    deadSeen_[y] = id;
-                    region_.push_back(static_cast<int16_t>(y));
-                }
-            }
-            fence_.clear();
-            for (int16_t x : region_) {
-                for (int d = 0; d < dirCount; ++d) {
-                    int y = b_.next[x][d];
-                    if (y < 0 || !boxAt_[y] || deadFence_[y] == id) continue;
-                    deadFence_[y] = id;
                     fence_.push_back(static_cast<int16_t>(y));
                     work = work || !b_.isGoal[y];
                 }
             }
             if (!work) continue;
             std::sort(fence_.begin(), fence_.end());
-            if (corralCheck_->dead(fence_, figure, deadSeen_, id)) return true;
+            if (corralCheck_->dead(fence_, figure, corralSeen_, id)) return true;
+            if (!pi) continue;
+            int pushes = 0;
+            bool isPi = true;
+            for (size_t i = 0; i < fence_.size() && isPi; ++i) {
+                int x = fence_[i];
+                for (int d = 0; d < dirCount && isPi; ++d) {
+                    int to = b_.next[x][d], from = b_.next[x][d ^ 1];
+                    if (to < 0 || from < 0 || boxAt_[from]) continue;
+                    if (!b_.boxCanEnter[to] || boxAt_[to] || !b_.live[to]) continue;
+                    bool inward = corralSeen_[to] == id;
+                    bool figureThere = seen_[from] == reach;
+                    if (inward && !figureThere) isPi = false;  // a push into it the figure cannot make
+                    if (!inward && figureThere) isPi = false;  // a push out of it or along it
+                    pushes += inward;
+                }
+            }
+            if (isPi && pushes > 0 && pushes < bestPushes) {
+                bestPushes = pushes;
+                chosenMark_ = fence;
+                restricted = true;
+            }
         }
         return false;
     }
     std::unique_ptr<CorralCheck> corralCheck_;
-    std::vector<uint32_t> deadSeen_, deadFence_;
-    uint32_t deadStamp_ = 0;
-    std::vector<int16_t> fence_;
+    std::vector<uint32_t> corralSeen_, boxMark_;
+    uint32_t corralStamp_ = 0, boxStamp_ = 0, chosenMark_ = 0;
+    std::vector<int16_t> region_, fence_;
 
     std::vector<uint8_t> keys_;  // keyBytes_ a state
     std::vector<uint32_t> parent_;
@@ -1238,23 +1205,17 @@ private:
     // The boxes (in boxAt_) packed in order: the storage places filled
     // level by level of the packing order, up to the first level not
     // filled whole.
-    int packedBoxes() const {
-        if (packCount_.empty()) packCount_.resize(b_.packLevels + 1);
-        std::fill(packCount_.begin(), packCount_.end(), 0);
-        for (size_t g = 0; g < b_.goals.size(); ++g)
-            packCount_[b_.packLevel[g]] += boxAt_[b_.goals[g]] ? 1 : 0;
-        if (levelSize_.empty()) {
-            levelSize_.resize(b_.packLevels + 1);
-            for (int level : b_.packLevel) ++levelSize_[level];
-        }
+    int packedBoxes() {
+        packCount_.assign(b_.packLevels, 0);
+        for (size_t g = 0; g < b_.goals.size(); ++g) packCount_[b_.packLevel[g]] += boxAt_[b_.goals[g]];
         int packed = 0;
         for (int level = 0; level < b_.packLevels; ++level) {
             packed += packCount_[level];
-            if (packCount_[level] < levelSize_[level]) break;
+            if (packCount_[level] < b_.levelSize[level]) break;
         }
         return packed;
     }
-    mutable std::vector<int> packCount_, levelSize_;
+    std::vector<int> packCount_;
 
     // The parts of the floor the boxes (in boxAt_) leave free.
     int regions() {
@@ -1410,11 +1371,11 @@ private:
         for (int i = 0; i < k_; ++i) boxAt_[cur[i]] = 1;
         areaRepresentative(areaOf(key));
         uint32_t reach = stamp_;
-        if (corralDeadlock(reach, areaOf(key))) {
+        bool restricted = false;
+        if (examineCorrals(reach, areaOf(key), corralPruning_, restricted)) {
             for (int i = 0; i < k_; ++i) boxAt_[cur[i]] = 0;
             return true;
         }
-        bool restricted = corralPruning_ && piCorral(reach);
         int packed = 0, parentRegions = 0;
         if (features_) {
             packed = packedBoxes();
@@ -1733,17 +1694,17 @@ SolveResult solveLevel(const LevelGrid& grid, const SolverLimits& limits) {
     int threads = std::clamp(limits.threads, 1, 3);
     // The memory is shared out: the search for the fewest pushes gets half
     // of it when the quicker searches run beside it.
-    auto share = [&](double part) {
+    auto share = [&](double fraction) {
         SolverLimits l = limits;
-        l.maxMemoryBytes = static_cast<int64_t>(static_cast<double>(limits.maxMemoryBytes) * part);
+        l.maxMemoryBytes = static_cast<int64_t>(static_cast<double>(limits.maxMemoryBytes) * fraction);
         return stateBudget(l, boxCells);
     };
     int64_t budget = threads == 1 ? stateBudget(limits, boxCells) : share(0.5);
     result.stateLimit = budget;
-    auto part = [&](double part) {
+    auto part = [&](double fraction) {
         return std::min(deadline,
                         Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                                           std::chrono::duration<double>(limits.maxSeconds * part)));
+                                           std::chrono::duration<double>(limits.maxSeconds * fraction)));
     };
     // The quicker searches lean on the lower bound (weighted) or follow
     // the features of the feature space, and prune with PI corrals, so
