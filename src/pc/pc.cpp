@@ -227,6 +227,7 @@ void mouseDriverMoveTo(int x, int y) {
     if (x != mouseDriver.x || y != mouseDriver.y) {
         mouseDriver.x = x;
         mouseDriver.y = y;
+        mouseDriver.placeReads = 0;
         if (mouseDriver.showCounter == 0) displayTouched();
     }
 }
@@ -252,23 +253,62 @@ void releaseHeldBackButtons() {
         }
     }
 }
+
+// A press as the game sees it: counted, and reported until read.
+void showPress(int b) {
+    int bit = 1 << b;
+    // Pressed again before the last release was reported: that
+    // release comes first.
+    if (mouseDriver.releasesHeldBack & bit) {
+        mouseDriver.releasesHeldBack &= ~bit;
+        countRelease(b);
+    }
+    ++mouseDriver.pressCount[b];
+    mouseDriver.unreadPresses |= bit;
+    mouseDriver.pressedAt[b] = nowMicros();
+}
+
+// After a read: one more of the new place, and the presses that waited
+// long enough shown.
+void noteRead() {
+    if (mouseDriver.placeReads < clickReads) ++mouseDriver.placeReads;
+    if (!mouseDriver.deferredPresses) return;
+    int64_t now = nowMicros();
+    if (mouseDriver.deferReads++ == 0) mouseDriver.deferredSeenAt = now;
+    if (mouseDriver.deferReads < clickReads || now - mouseDriver.deferredSeenAt < minimumClickMicros) return;
+    int presses = mouseDriver.deferredPresses, releases = mouseDriver.deferredReleases;
+    mouseDriver.deferredPresses = mouseDriver.deferredReleases = 0;
+    for (int b = 0; b < 3; ++b) {
+        if (presses & (1 << b)) showPress(b);
+        if (releases & (1 << b)) mouseDriver.releasesHeldBack |= 1 << b;
+    }
+}
 }  // namespace
 
 void mouseDriverButtons(int buttons) {
     for (int b = 0; b < 3; ++b) {
         int bit = 1 << b;
         bool was = mouseDriver.buttons & bit, is = buttons & bit;
-        if (!was && is) {
-            // Pressed again before the last release was reported: that
-            // release comes first.
-            if (mouseDriver.releasesHeldBack & bit) {
-                mouseDriver.releasesHeldBack &= ~bit;
-                countRelease(b);
+        if (mouseDriver.deferredPresses & bit) {
+            // A press still waiting: let go, it shows as a click; pressed
+            // again meanwhile, as one press.
+            if (was && !is) {
+                mouseDriver.deferredReleases |= bit;
+                mouseDriver.letGoX[b] = mouseDriver.x;
+                mouseDriver.letGoY[b] = mouseDriver.y;
             }
-            ++mouseDriver.pressCount[b];
-            mouseDriver.unreadPresses |= bit;
-            mouseDriver.pressedAt[b] = nowMicros();
+            if (!was && is) mouseDriver.deferredReleases &= ~bit;
+            continue;
         }
+        bool tap = mouseDriver.nextPressIsTap;
+        if (!was && is) mouseDriver.nextPressIsTap = false;
+        if (!was && is && tap && mouseDriver.placeReads < clickReads) {
+            if (!mouseDriver.deferredPresses) mouseDriver.deferReads = 0;
+            mouseDriver.deferredPresses |= bit;
+            mouseDriver.deferredReleases &= ~bit;
+            continue;
+        }
+        if (!was && is) showPress(b);
         if (was && !is) {
             mouseDriver.releasesHeldBack |= bit;
             mouseDriver.letGoX[b] = mouseDriver.x;
@@ -279,7 +319,11 @@ void mouseDriverButtons(int buttons) {
     releaseHeldBackButtons();
 }
 
-int mouseDriverReported() { return mouseDriver.buttons | mouseDriver.releasesHeldBack; }
+void mouseDriverNextPressIsTap() { mouseDriver.nextPressIsTap = true; }
+
+int mouseDriverReported() {
+    return (mouseDriver.buttons & ~mouseDriver.deferredPresses) | mouseDriver.releasesHeldBack;
+}
 
 void int33(Registers& r, const void* esdx) {
     if (!mouseDriver.installed) {
@@ -294,6 +338,7 @@ void int33(Registers& r, const void* esdx) {
             defaultShape();
             for (int b = 0; b < 3; ++b) mouseDriver.releaseCount[b] = mouseDriver.pressCount[b] = 0;
             mouseDriver.unreadPresses = mouseDriver.releasesHeldBack = 0;
+            mouseDriver.deferredPresses = mouseDriver.deferredReleases = 0;
             r.ax = 0xFFFF;
             r.bx = 2;
             displayTouched();
@@ -313,6 +358,7 @@ void int33(Registers& r, const void* esdx) {
             releaseHeldBackButtons();
             int reported = mouseDriverReported();
             mouseDriver.unreadPresses = 0;
+            noteRead();
             r.bx = static_cast<uint16_t>(reported);
             r.cx = static_cast<uint16_t>(mouseDriver.x);
             r.dx = static_cast<uint16_t>(mouseDriver.y);
@@ -327,6 +373,8 @@ void int33(Registers& r, const void* esdx) {
         case 4: {  // set position
             int x = static_cast<int16_t>(r.cx), y = static_cast<int16_t>(r.dx);
             mouseDriverMoveTo(x, y);
+            // The program knows where it put the pointer.
+            mouseDriver.placeReads = clickReads;
             host().pointerPlaced(mouseDriver.x, mouseDriver.y);
             break;
         }
@@ -337,6 +385,7 @@ void int33(Registers& r, const void* esdx) {
             // The buttons are read here too: a program that waits for a
             // release with this call alone sees a quick click let go.
             mouseDriver.unreadPresses = 0;
+            noteRead();
             r.bx = static_cast<uint16_t>(mouseDriver.releaseCount[b]);
             r.cx = static_cast<uint16_t>(mouseDriver.releaseX[b]);
             r.dx = static_cast<uint16_t>(mouseDriver.releaseY[b]);
@@ -473,6 +522,8 @@ void resetMachine() {
     speakerHz = 0;
     std::memset(&mouseDriver, 0, sizeof mouseDriver);
     mouseDriver.showCounter = -1;
+    // The pointer has not moved yet.
+    mouseDriver.placeReads = clickReads;
     defaultShape();
     lastReadX = lastReadY = lastReadButtons = -1;
     if (currentHost) mouseDriver.installed = currentHost->mouseDriverPresent();

@@ -110,6 +110,18 @@ struct MouseDriverState {
     int unreadPresses;     // pressed, the buttons not read since
     int releasesHeldBack;  // let go, still reported as held
     int64_t pressedAt[3];
+    // A tap on a touch screen moves the pointer and presses at once. When
+    // the game has not read the new place clickReads times yet, the press
+    // is shown only after clickReads reads and minimumClickMicros since the
+    // first of them: the game sees where the pointer went and does what it
+    // does about it first (the menu lights the button under it, a third
+    // of a second), as it does when a hand moves the mouse and then clicks.
+    bool nextPressIsTap;
+    int deferredPresses;       // pressed, not yet shown to the game
+    int deferredReleases;      // of those, let go meanwhile
+    int deferReads;            // the reads since they came
+    int64_t deferredSeenAt;    // the first of those reads
+    int placeReads;            // the reads since the pointer last moved (up to clickReads)
     int letGoX[3], letGoY[3];  // where the releases held back happened
     int showCounter;           // 0 shown, below 0 hidden
     int hotX, hotY;            // hot spot of the graphics pointer
@@ -125,7 +137,12 @@ void mouseDriverMoveTo(int x, int y);
 // release as soon as the press has been read and has lasted the shortest
 // click, as a DOS driver counts them for a press that long.
 void mouseDriverButtons(int buttons);
+// The next press of mouseDriverButtons is a tap on a touch screen.
+void mouseDriverNextPressIsTap();
 constexpr int64_t minimumClickMicros = 100000;
+// The most reads one round of the game's waiting loops makes: the menu
+// polls the buttons, then reads them three times more for its hit test.
+constexpr int clickReads = 4;
 // The buttons as function 3 answers now: those held, and those let go
 // whose press the game has not yet seen long enough.
 int mouseDriverReported();

@@ -104,6 +104,50 @@ TEST(MouseDriver, APressIsReadAsHeldAtLeastOnceAndForTheShortestClick) {
          "0111111110",
          1,
          1},
+        // A tap is a move and a press at once ('M' moves the pointer, 'T'
+        // is the press of a tap on a touch screen). The
+        // menu reads the buttons four times a round, and when the pointer
+        // comes onto a button it draws that button lit (a third of a
+        // second) before it polls again: the press waits until reads have
+        // seen the new place four times and for 100 ms, so that the rounds
+        // after the drawing have it.
+        {"a tap with a move, read by a round of four",
+         {{0, 'M'},
+          {0, 'T'},
+          {1, 'U'},
+          {10, 'r'},
+          {10, 'r'},
+          {10, 'r'},
+          {340, 'r'},
+          {341, 'r'},
+          {341, 'r'},
+          {341, 'r'},
+          {341, 'r'},
+          {600, 'r'}},
+         "00001111"
+         "0",
+         1,
+         1},
+        // A finger that moves on with the press down: the press shows after
+        // four reads and 100 ms all the same.
+        {"a press with the pointer moving on",
+         {{0, 'r'},
+          {5, 'M'},
+          {5, 'T'},
+          {10, 'M'},
+          {10, 'r'},
+          {20, 'M'},
+          {20, 'r'},
+          {30, 'r'},
+          {40, 'r'},
+          {100, 'r'},
+          {120, 'r'},
+          {130, 'r'}},
+         "00000001",
+         1,
+         0},
+        // The mouse's own press comes where the pointer is: at once.
+        {"a click with a move", {{0, 'r'}, {5, 'M'}, {5, 'D'}, {10, 'r'}, {300, 'r'}}, "011", 1, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -115,7 +159,12 @@ TEST(MouseDriver, APressIsReadAsHeldAtLeastOnceAndForTheShortestClick) {
         for (auto [ms, what] : c.timeline) {
             m.host().waitUntil(int64_t(ms) * 1000 + 1000000);
             if (what == 'D') mouseDriverButtons(mouseDriver.buttons | 1);
+            if (what == 'T') {
+                mouseDriverNextPressIsTap();
+                mouseDriverButtons(mouseDriver.buttons | 1);
+            }
             if (what == 'U') mouseDriverButtons(mouseDriver.buttons & ~1);
+            if (what == 'M') mouseDriverMoveTo(mouseDriver.x + 10, mouseDriver.y);
             if (what == 'r') {
                 r = Registers{};
                 r.ax = 3;

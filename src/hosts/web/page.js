@@ -411,6 +411,8 @@
     const t = e.changedTouches[0];
     finger = t.identifier;
     mouseEvent('mousemove', t);
+    // The game takes the press as a tap: it comes with the move.
+    if (window.Module.palloTouchPress) window.Module.palloTouchPress();
     mouseEvent('mousedown', t);
   }), touchOptions);
   screen.addEventListener('touchmove', onCanvas((e) => {

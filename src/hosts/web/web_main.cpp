@@ -155,6 +155,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE void palloTypeText(const char* utf8) {
     SDL_strlcpy(e.text.text, utf8, sizeof e.text.text);
     SDL_PushEvent(&e);
 }
+// A finger on the canvas: the page says so before the press it sends as
+// the mouse's.
+extern "C" EMSCRIPTEN_KEEPALIVE void palloTouchPress() { mouseDriverNextPressIsTap(); }
 // clang-format off
 EM_JS(void, installTextPath, (), {
     Module.palloTypeText = (text) => {
@@ -167,6 +170,7 @@ EM_JS(void, installTextPath, (), {
         // The game may be napping in a poll: it looks at once.
         if (Module.palloWait && Module.palloWait.wake) Module.palloWait.wake();
     };
+    Module.palloTouchPress = () => _palloTouchPress();
 });
 // clang-format on
 

@@ -102,6 +102,9 @@ void SdlHost::handleEvents() {
                     buttons_ |= bit;
                 else
                     buttons_ &= ~bit;
+                // A finger on a touch screen, as SDL turns it into the mouse.
+                if (e.type == SDL_MOUSEBUTTONDOWN && e.button.which == SDL_TOUCH_MOUSEID)
+                    mouseDriverNextPressIsTap();
                 mouseDriverButtons(buttons_ | padButtons_);
                 log("buttons %d", buttons_ | padButtons_);
                 break;
@@ -331,6 +334,11 @@ void SdlHost::takePadOutput(const PadInput::Output& out) {
 int64_t SdlHost::nextInputDue(int64_t now) const {
     int64_t due = now + 3600 * int64_t(1000000);
     if (titleNoteUntil_ >= 0) due = std::min(due, titleNoteUntil_);
+    // While a click is on its way to the game (a press still to show, or a
+    // release held back until the press has been read), the polls of one
+    // round of the game's loop follow each other closely, as they did on a
+    // PC, so that the round still finds it held.
+    if (mouseDriver.deferredPresses || mouseDriver.releasesHeldBack) due = std::min(due, now + 1000);
     for (const Pad& p : pads_) {
         due = std::min(due, p.input.nextDue(now));
         // A controller's events do not wake a sleep on the window's
