@@ -35,16 +35,36 @@ int plugIn(SDL_Joystick*& pad) {
     return pad ? device : -1;
 }
 
+// SDL turns the virtual controller's state into events when the program
+// looks at its input, not when the state is set: a press let go before the
+// program looked (a busy machine may keep it from looking for a while)
+// would never reach it. Before a button or an axis is set anew, the last
+// setting waits until the program has taken it up (for two seconds at
+// most), as a thumb's press always lasts long enough to be seen.
+template <typename Read>
+void waitTakenUp(Read read, int wanted) {
+    for (int i = 0; i < 400 && read() != wanted; ++i) SDL_Delay(5);
+}
+
 void drive(SDL_Joystick* pad, int device, const char* path) {
     FILE* in = std::fopen(path, "r");
     if (!in) return;
     char line[128];
+    int buttonSet[SDL_CONTROLLER_BUTTON_MAX] = {}, axisSet[SDL_CONTROLLER_AXIS_MAX] = {};
     while (std::fgets(line, sizeof line, in)) {
         int n = 0, v = 0;
         if (!pad && std::strncmp(line, "plug", 4) != 0) continue;
         if (std::sscanf(line, "button %d %d", &n, &v) == 2) {
+            if (n >= 0 && n < SDL_CONTROLLER_BUTTON_MAX) {
+                waitTakenUp([&] { return int(SDL_JoystickGetButton(pad, n)); }, buttonSet[n]);
+                buttonSet[n] = v != 0;
+            }
             SDL_JoystickSetVirtualButton(pad, n, Uint8(v));
         } else if (std::sscanf(line, "axis %d %d", &n, &v) == 2) {
+            if (n >= 0 && n < SDL_CONTROLLER_AXIS_MAX) {
+                waitTakenUp([&] { return int(SDL_JoystickGetAxis(pad, n)); }, axisSet[n]);
+                axisSet[n] = v;
+            }
             SDL_JoystickSetVirtualAxis(pad, n, Sint16(v));
         } else if (std::strncmp(line, "unplug", 6) == 0 && pad) {
             SDL_JoystickClose(pad);
@@ -52,6 +72,8 @@ void drive(SDL_Joystick* pad, int device, const char* path) {
             pad = nullptr;
         } else if (std::strncmp(line, "plug", 4) == 0 && !pad) {
             device = plugIn(pad);
+            for (int& b : buttonSet) b = 0;
+            for (int& a : axisSet) a = 0;
         }
     }
     std::fclose(in);
