@@ -24,10 +24,6 @@ set -u
 . "$(dirname "${BASH_SOURCE[0]}")/../support/script_checks.sh"
 . "$(dirname "${BASH_SOURCE[0]}")/../support/xwindow.sh"
 build=$(cd "$1" && pwd)
-skip() {
-    echo "SKIP: $1"
-    exit 77
-}
 for tool in Xvfb xdotool import convert compare file; do
     command -v "$tool" >/dev/null || skip "$tool is not installed"
 done

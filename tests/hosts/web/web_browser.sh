@@ -36,14 +36,8 @@ modules=$(realpath -m "${PALLO_WEB_WORK:-$src/build-wasm}")/npm/node_modules
 chromium=${PALLO_CHROMIUM:-/usr/bin/chromium}
 
 # PALLO_WEB_REQUIRED=1 (CI after scripts/web-build.sh) makes a skip a failure.
-skip() {
-    if [ -n "${PALLO_WEB_REQUIRED:-}" ]; then
-        echo "FAIL: $1"
-        exit 1
-    fi
-    echo "SKIP: $1"
-    exit 77
-}
+skip_fails=${PALLO_WEB_REQUIRED:-}
+. "$src/tests/support/script_checks.sh"
 [ -x "$chromium" ] || skip "$chromium is not installed (apt-get install chromium)"
 command -v node >/dev/null || skip "node is not installed"
 command -v convert >/dev/null || skip "ImageMagick is not installed"

@@ -55,10 +55,6 @@ game=$build/game
 pallomat=$build/pallomat
 sim=$build/pallo-sim
 
-skip() {
-    echo "SKIP: $1"
-    exit 77
-}
 for tool in Xvfb xdotool import convert compare python3; do
     command -v "$tool" >/dev/null || skip "$tool is not installed"
 done

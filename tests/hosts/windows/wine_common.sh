@@ -23,14 +23,9 @@ src=$(cd "$2" && pwd)
 windist=$(realpath -m "${PALLO_WIN_OUT:-$src/build-windows}")
 wincache=$(realpath -m "${PALLO_WIN_CACHE:-$src/build-windows-cache}")
 
-skip() {
-    if [ -n "${PALLO_WINE_REQUIRED:-}" ]; then
-        echo "FAIL: $1"
-        exit 1
-    fi
-    echo "SKIP: $1"
-    exit 77
-}
+# PALLO_WINE_REQUIRED=1 (CI, after scripts/windows-build.sh) makes a skip a failure.
+skip_fails=${PALLO_WINE_REQUIRED:-}
+. "$src/tests/support/script_checks.sh"
 command -v wine >/dev/null || skip "wine is not installed (scripts/windows-build.sh installs it)"
 win=$(find "$windist" -maxdepth 1 -type d -name 'pallomat-*-win64' 2>/dev/null | head -n 1)
 [ -n "$win" ] && [ -f "$win/pallo-sim.exe" ] || skip "no Windows build in $windist (run scripts/windows-build.sh)"

@@ -16,7 +16,6 @@
 #
 # Skips (exit 77) without Wine or a Windows build (scripts/windows-build.sh).
 . "$(dirname "$0")/wine_common.sh"
-. "$src/tests/support/script_checks.sh"
 [ -x "$build/pallo_tests" ] && [ -x "$build/pallo-sim" ] && [ -f "$build/game/pallo3.pit" ] ||
     skip "pallo_tests, pallo-sim or the game directory was not built"
 

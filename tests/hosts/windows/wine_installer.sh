@@ -15,7 +15,6 @@
 # Skips (exit 77) without Wine, Xvfb or a Windows build
 # (scripts/windows-build.sh).
 . "$(dirname "$0")/wine_common.sh"
-. "$src/tests/support/script_checks.sh"
 setup=$windist/pallomat-$version-win64-setup.exe
 [ -f "$setup" ] || skip "no installer in $windist (run scripts/windows-build.sh)"
 

@@ -21,7 +21,6 @@
 # Skips (exit 77) without Wine, Xvfb, xdotool, ImageMagick or a Windows
 # build (scripts/windows-build.sh).
 . "$(dirname "$0")/wine_common.sh"
-. "$src/tests/support/script_checks.sh"
 for tool in xdotool compare; do
     command -v "$tool" >/dev/null || skip "$tool is not installed"
 done
