@@ -819,6 +819,8 @@ public:
         matcher_.setup(k_, static_cast<int>(b_.goals.size()));
         square_ = k_ == static_cast<int>(b_.goals.size());
         table_.assign(1 << 16, 0);
+        while (stateBits_ < 32 && (uint64_t(1) << stateBits_) <= n) ++stateBits_;
+        stateMask_ = stateBits_ >= 32 ? 0xFFFFFFFFu : (uint32_t(1) << stateBits_) - 1;
         // The table grows to about 1.25 slots a state of the budget at most.
         maxTable_ = size_t(1) << 16;
         while (static_cast<double>(maxTable_) < 1.25 * static_cast<double>(n)) maxTable_ *= 2;
@@ -1003,8 +1005,10 @@ private:
     std::vector<uint16_t> g_, h_, push_;
     static constexpr int cellMask = 0x1FF, runShift = 11, maxRun = 31;
     std::vector<uint8_t> closed_;
-    std::vector<uint32_t> table_;  // state + 1, 0 for an empty slot
+    std::vector<uint32_t> table_;  // state + 1 and its tag, 0 for an empty slot
     size_t maxTable_ = 0;
+    int stateBits_ = 1;  // the bits of a slot that hold the state + 1
+    uint32_t stateMask_ = 1;
 
     // The open states by pushes plus weighted bound, each a stack of
     // chunks taken from one pool, so the queue holds 4 bytes an entry and
@@ -1065,12 +1069,20 @@ private:
         return static_cast<uint32_t>(h ^ (h >> 32));
     }
 
+    // A slot holds the state + 1 in its low stateBits_ bits and the top
+    // bits of the state's hash above them, so that a probe of another
+    // state's slot is told apart without reading that state's key (a miss
+    // in the cache, the search's most costly step).
+    uint32_t tagOf(uint32_t hash) const { return stateBits_ >= 32 ? 0 : hash >> stateBits_ << stateBits_; }
+
     int64_t find(const uint8_t* key, uint32_t hash) const {
         size_t mask = table_.size() - 1;
+        uint32_t tag = tagOf(hash);
         for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
             uint32_t v = table_[slot];
             if (v == 0) return -1;
-            uint32_t s = v - 1;
+            if ((v & ~stateMask_) != tag) continue;
+            uint32_t s = (v & stateMask_) - 1;
             if (std::memcmp(key, keyOf(s), keyBytes_) == 0) return s;
         }
     }
@@ -1079,7 +1091,7 @@ private:
         size_t mask = table_.size() - 1;
         size_t slot = hash & mask;
         while (table_[slot]) slot = (slot + 1) & mask;
-        table_[slot] = s + 1;
+        table_[slot] = tagOf(hash) | (s + 1);
     }
 
     uint32_t insert(const uint8_t* key, uint32_t hash, uint32_t parent, uint16_t g, uint16_t h,
