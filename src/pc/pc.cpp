@@ -321,6 +321,16 @@ void mouseDriverButtons(int buttons) {
 
 void mouseDriverNextPressIsTap() { mouseDriver.nextPressIsTap = true; }
 
+bool mouseDriverHoldingClick(int64_t now) {
+    for (int b = 0; b < 3; ++b) {
+        int bit = 1 << b;
+        if ((mouseDriver.releasesHeldBack & bit) && !(mouseDriver.unreadPresses & bit) &&
+            now - mouseDriver.pressedAt[b] < minimumClickMicros)
+            return true;
+    }
+    return false;
+}
+
 int mouseDriverReported() {
     return (mouseDriver.buttons & ~mouseDriver.deferredPresses) | mouseDriver.releasesHeldBack;
 }

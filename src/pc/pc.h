@@ -139,6 +139,9 @@ void mouseDriverMoveTo(int x, int y);
 void mouseDriverButtons(int buttons);
 // The next press of mouseDriverButtons is a tap on a touch screen.
 void mouseDriverNextPressIsTap();
+// A click let go that the game has read and that is still reported as held
+// for the rest of its shortest click (now on the driver's clock).
+bool mouseDriverHoldingClick(int64_t now);
 constexpr int64_t minimumClickMicros = 100000;
 // The most reads one round of the game's waiting loops makes: the menu
 // polls the buttons, then reads them three times more for its hit test.

@@ -334,11 +334,11 @@ void SdlHost::takePadOutput(const PadInput::Output& out) {
 int64_t SdlHost::nextInputDue(int64_t now) const {
     int64_t due = now + 3600 * int64_t(1000000);
     if (titleNoteUntil_ >= 0) due = std::min(due, titleNoteUntil_);
-    // While a click is on its way to the game (a press still to show, or a
-    // release held back until the press has been read), the polls of one
-    // round of the game's loop follow each other closely, as they did on a
-    // PC, so that the round still finds it held.
-    if (mouseDriver.deferredPresses || mouseDriver.releasesHeldBack) due = std::min(due, now + 1000);
+    // While a click the game has read is still reported as held (the rest
+    // of its shortest click), the polls of one round of the game's loop
+    // follow each other closely, as they did on a PC, so that the round's
+    // own poll still finds it held after the hit tests before it.
+    if (mouseDriverHoldingClick(now)) due = std::min(due, now + 1000);
     for (const Pad& p : pads_) {
         due = std::min(due, p.input.nextDue(now));
         // A controller's events do not wake a sleep on the window's
