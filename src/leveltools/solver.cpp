@@ -1169,9 +1169,11 @@ private:
     // The search over the feature space. States are sorted into cells by
     // three features: the boxes packed in the packing order, the parts the
     // boxes cut the free floor into, and the boxes on storage places out of
-    // that order (which will have to move again). Each round takes from every cell in turn
-    // its state of least weight (the moves on its way that packed no box
-    // and joined no parts), the lower bound breaking ties, and expands it.
+    // that order (which will have to move again). Each round takes from
+    // every cell in turn its state of least weight (the moves on its way
+    // that packed no box, joined no parts and brought the boxes no nearer
+    // the storage places by the lower bound), the lower bound breaking
+    // ties, and expands it.
     // Progress in any feature is so followed at once, and no cell starves
     // the others: a search far from the lower bound's idea of the goal
     // still gets its turn.
@@ -1433,18 +1435,23 @@ private:
                 int64_t found = find(child.data(), hash);
                 uint16_t pushCode = static_cast<uint16_t>((run << runShift) | (box << 2) | d);
                 // In the feature space: the child's cell, and its weight,
-                // which grows by one for a move that neither packs a box
-                // nor joins parts of the free floor.
+                // which grows by one for a move that neither packs a box,
+                // nor joins parts of the free floor, nor brings the boxes
+                // nearer the storage places by the lower bound.
                 int childPacked = 0, childRegions = 0;
-                uint16_t w = 0;
+                bool advised = false;
                 if (features_) {
                     childPacked = packedBoxes();
                     childRegions = regions();
-                    bool advised = childPacked > packed || childRegions < parentRegions;
-                    w = static_cast<uint16_t>(std::min(0xFFFF, w_[s] + (advised ? 0 : 1)));
+                    advised = childPacked > packed || childRegions < parentRegions;
                 }
+                auto weight = [&](uint16_t childBound) {
+                    bool nearer = childBound < h_[s];
+                    return static_cast<uint16_t>(std::min(0xFFFF, w_[s] + (advised || nearer ? 0 : 1)));
+                };
                 if (found >= 0 && features_) {
                     uint32_t f = static_cast<uint32_t>(found);
+                    uint16_t w = weight(h_[f]);
                     if (h_[f] != deadState && !closed_[f] && w < w_[f]) {
                         g_[f] = g;
                         parent_[f] = s;
@@ -1510,7 +1517,7 @@ private:
                     }
                     noteRoomMove(t, roomPath, box, d, run);
                     if (h != deadState && features_) {
-                        enqueueFeature(t, w, childPacked, childRegions);
+                        enqueueFeature(t, weight(h), childPacked, childRegions);
                     } else if (h != deadState) {
                         enqueue(t, g);
                     }
