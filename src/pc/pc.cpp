@@ -241,14 +241,19 @@ void countRelease(int b) {
 
 // Lets go of the releases held back whose press has been read and has
 // lasted the shortest click.
+// Button b let go and its press read by the game: the release is held back
+// until the press has lasted the shortest click.
+bool releaseReadHeldBack(int b) {
+    int bit = 1 << b;
+    return (mouseDriver.releasesHeldBack & bit) && !(mouseDriver.unreadPresses & bit);
+}
+
 void releaseHeldBackButtons() {
     if (!mouseDriver.releasesHeldBack) return;
     int64_t now = nowMicros();
     for (int b = 0; b < 3; ++b) {
-        int bit = 1 << b;
-        if ((mouseDriver.releasesHeldBack & bit) && !(mouseDriver.unreadPresses & bit) &&
-            now - mouseDriver.pressedAt[b] >= minimumClickMicros) {
-            mouseDriver.releasesHeldBack &= ~bit;
+        if (releaseReadHeldBack(b) && now - mouseDriver.pressedAt[b] >= minimumClickMicros) {
+            mouseDriver.releasesHeldBack &= ~(1 << b);
             countRelease(b);
         }
     }
@@ -289,14 +294,14 @@ void mouseDriverButtons(int buttons) {
     for (int b = 0; b < 3; ++b) {
         int bit = 1 << b;
         bool was = mouseDriver.buttons & bit, is = buttons & bit;
+        if (was && !is) {
+            mouseDriver.letGoX[b] = mouseDriver.x;
+            mouseDriver.letGoY[b] = mouseDriver.y;
+        }
         if (mouseDriver.deferredPresses & bit) {
             // A press still waiting: let go, it shows as a click; pressed
             // again meanwhile, as one press.
-            if (was && !is) {
-                mouseDriver.deferredReleases |= bit;
-                mouseDriver.letGoX[b] = mouseDriver.x;
-                mouseDriver.letGoY[b] = mouseDriver.y;
-            }
+            if (was && !is) mouseDriver.deferredReleases |= bit;
             if (!was && is) mouseDriver.deferredReleases &= ~bit;
             continue;
         }
@@ -309,11 +314,7 @@ void mouseDriverButtons(int buttons) {
             continue;
         }
         if (!was && is) showPress(b);
-        if (was && !is) {
-            mouseDriver.releasesHeldBack |= bit;
-            mouseDriver.letGoX[b] = mouseDriver.x;
-            mouseDriver.letGoY[b] = mouseDriver.y;
-        }
+        if (was && !is) mouseDriver.releasesHeldBack |= bit;
     }
     mouseDriver.buttons = buttons;
     releaseHeldBackButtons();
@@ -322,12 +323,8 @@ void mouseDriverButtons(int buttons) {
 void mouseDriverNextPressIsTap() { mouseDriver.nextPressIsTap = true; }
 
 bool mouseDriverHoldingClick(int64_t now) {
-    for (int b = 0; b < 3; ++b) {
-        int bit = 1 << b;
-        if ((mouseDriver.releasesHeldBack & bit) && !(mouseDriver.unreadPresses & bit) &&
-            now - mouseDriver.pressedAt[b] < minimumClickMicros)
-            return true;
-    }
+    for (int b = 0; b < 3; ++b)
+        if (releaseReadHeldBack(b) && now - mouseDriver.pressedAt[b] < minimumClickMicros) return true;
     return false;
 }
 
