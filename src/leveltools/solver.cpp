@@ -927,13 +927,15 @@ private:
     //   be pushed into it sooner or later, so the quicker searches push only
     //   those (searches that claim no minimum, and whose running out proves
     //   nothing). restricted tells whether there is one; chosenMark_ then
-    //   marks in boxMark_ the fence of the one with the fewest pushes into
-    //   it.
+    //   marks in chosen_ the fence of the one with the fewest pushes into
+    //   it. (A box can stand in the fences of two corrals, so the marks of
+    //   the fences met later may not overwrite the chosen one's.)
     bool examineCorrals(uint32_t reach, int figure, bool pi, bool& restricted) {
         if (!corralCheck_) {
             corralCheck_ = std::make_unique<CorralCheck>(b_);
             corralSeen_.assign(b_.cells, 0);
             boxMark_.assign(b_.cells, 0);
+            chosen_.assign(b_.cells, 0);
         }
         restricted = false;
         int bestPushes = 1 << 30;
@@ -986,16 +988,20 @@ private:
             }
             if (isPi && pushes > 0 && pushes < bestPushes) {
                 bestPushes = pushes;
-                chosenMark_ = fence;
+                chosenFence_ = fence_;
                 restricted = true;
             }
+        }
+        if (restricted) {
+            ++chosenMark_;
+            for (int16_t x : chosenFence_) chosen_[x] = chosenMark_;
         }
         return false;
     }
     std::unique_ptr<CorralCheck> corralCheck_;
-    std::vector<uint32_t> corralSeen_, boxMark_;
+    std::vector<uint32_t> corralSeen_, boxMark_, chosen_;
     uint32_t corralStamp_ = 0, boxStamp_ = 0, chosenMark_ = 0;
-    std::vector<int16_t> region_, fence_;
+    std::vector<int16_t> region_, fence_, chosenFence_;
 
     std::vector<uint8_t> keys_;  // keyBytes_ a state
     std::vector<uint32_t> parent_;
@@ -1398,7 +1404,7 @@ private:
         bool ok = true;
         for (int i = 0; i < k_ && ok; ++i) {
             int box = cur[i];
-            if (restricted && boxMark_[box] != chosenMark_) continue;
+            if (restricted && chosen_[box] != chosenMark_) continue;
             for (int d = 0; d < dirCount; ++d) {
                 int to = b_.next[box][d], from = b_.next[box][d ^ 1];
                 if (to < 0 || from < 0 || seen_[from] != reach) continue;

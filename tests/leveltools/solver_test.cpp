@@ -375,7 +375,13 @@ TEST(Solver, AQuickerSolutionIsGivenAsBestFoundWhenNoMinimumIsProven) {
     // states for the search for the fewest pushes within these limits,
     // found by the quicker search, which pushes only the fence of a
     // corral such as the room behind a box in its door.
-    LevelGrid g = level(
+    // The second hall has a box already home in the room (so no goal-room
+    // move) and a pocket beside the door. A box in the door fences two
+    // corrals then: the room, a PI corral whose fence the quicker search
+    // pushes, and the pocket. The second may not take the door box out of
+    // the chosen fence, or that search finds no move there and never
+    // fills the room.
+    const char* halls[] = {
         "###################\n"
         "#. .. #           #\n"
         "#... .#   $     $ #\n"
@@ -386,17 +392,34 @@ TEST(Solver, AQuickerSolutionIsGivenAsBestFoundWhenNoMinimumIsProven) {
         "#  $ # $      # $ #\n"
         "# $  #   ###      #\n"
         "#        #     @  #\n"
-        "###################\n");
-    for (int threads : {1, 3}) {
-        SolverLimits limits;
-        limits.maxStates = 200000;
-        limits.threads = threads;
-        SolveResult r = solveLevel(g, limits);
-        ASSERT_EQ(r.status, SolveStatus::bestFound) << solveStatusText(r.status) << " " << r.message;
-        int pushes = 0;
-        std::string error;
-        EXPECT_TRUE(replaySolution(g, r.solution, pushes, error)) << error;
-        EXPECT_EQ(pushes, r.pushes);
+        "###################\n",
+        "###################\n"
+        "#* .. #           #\n"
+        "#... .#   $     $ #\n"
+        "# .          #    #\n"
+        "#   .# #  #     $ #\n"
+        "#######   #   #   #\n"
+        "#         # $     #\n"
+        "#  $ # $      # $ #\n"
+        "# $  #   ###      #\n"
+        "#        #     @  #\n"
+        "###################\n",
+    };
+    for (const char* hall : halls) {
+        LevelGrid g = level(hall);
+        for (int threads : {1, 3}) {
+            SolverLimits limits;
+            limits.maxStates = 200000;
+            limits.threads = threads;
+            SolveResult r = solveLevel(g, limits);
+            ASSERT_EQ(r.status, SolveStatus::bestFound)
+                << solveStatusText(r.status) << " " << r.message << " on " << threads << " threads\n"
+                << hall;
+            int pushes = 0;
+            std::string error;
+            EXPECT_TRUE(replaySolution(g, r.solution, pushes, error)) << error;
+            EXPECT_EQ(pushes, r.pushes);
+        }
     }
 }
 
