@@ -4,7 +4,8 @@
 //
 //   pallo-levels [--folder DIR] import [--force] FILE [FIRST]
 //   pallo-levels [--folder DIR] export N...
-//   pallo-levels solve [--seconds S] [--memory MB] [--states N] [--threads T] [--solution] FILE|NNgame.dat...
+//   pallo-levels solve [--seconds S] [--memory MB] [--states N] [--threads T] [--any] [--solution]
+//                      FILE|NNgame.dat...
 //   pallo-levels table FILE.txt
 //   pallo-levels replay [--moves] FILE SOLUTION|-
 //
@@ -45,11 +46,12 @@ const char usage[] =
     "       pallo-levels [--folder DIR] export N...\n"
     "         prints the level files N (NNgame.dat in the game folder) in the text notation,\n"
     "         each with a Title: line; import reads them back to the same files\n"
-    "       pallo-levels solve [--seconds S] [--memory MB] [--states N] [--threads T] [--solution]\n"
-    "                          FILE|NNgame.dat...\n"
+    "       pallo-levels solve [--seconds S] [--memory MB] [--states N] [--threads T] [--any]\n"
+    "                          [--solution] FILE|NNgame.dat...\n"
     "         finds the fewest pushes of every level, S seconds (60) in all for each, its states\n"
     "         held to MB megabytes (768) and to N states, on T threads (1 to 3; as many as there\n"
     "         are processors, up to 3); a solution whose pushes are not proven fewest is labelled\n"
+    "         \"best found\". --any gives the first solution found instead, sooner, always\n"
     "         \"best found\". --solution also prints the moves (l u r d walk, L U R D push)\n"
     "       pallo-levels table FILE.txt\n"
     "         prints the push table of a collection (Markdown), as in data/push_table.md\n"
@@ -362,6 +364,8 @@ int solveLevels(const std::vector<std::string>& args) {
         const std::string& a = args[i];
         if (a == "--solution") {
             showSolution = true;
+        } else if (a == "--any") {
+            limits.fewestPushes = false;
         } else if (a == "--seconds" || a == "--states" || a == "--memory") {
             int v = 0;
             if (i + 1 >= args.size() || !parseNumber(args[i + 1], 1, 1000000000, v))

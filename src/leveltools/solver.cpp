@@ -796,17 +796,45 @@ private:
     }
 };
 
+// The states the searches of one level may keep between them. A search
+// takes its share when it starts and gives back all it took when it ends;
+// one that has filled its share takes more from what the searches that
+// ended gave back, so that the memory of a search that stopped (out of
+// room, or through every state its pruning leaves) is not left unused
+// while another runs on.
+class StatePool {
+public:
+    explicit StatePool(int64_t states) : free_(states), all_(states) {}
+    // Up to want states, as many as are free.
+    int64_t take(int64_t want) {
+        int64_t have = free_.load();
+        while (true) {
+            int64_t got = std::min(want, have);
+            if (got <= 0) return 0;
+            if (free_.compare_exchange_weak(have, have - got)) return got;
+        }
+    }
+    void give(int64_t states) { free_ += states; }
+    int64_t all() const { return all_; }
+
+private:
+    std::atomic<int64_t> free_;
+    int64_t all_;
+};
+
 class Search {
 public:
-    // stop (when given) ends the search early once it is set.
-    Search(const Board& board, int64_t maxStates, Clock::time_point deadline,
+    // The search keeps share states of the pool's, and more as the pool
+    // has them. stop (when given) ends the search early once it is set.
+    Search(const Board& board, StatePool& pool, int64_t share, Clock::time_point deadline,
            const std::atomic<bool>* stop = nullptr)
-        : b_(board), maxStates_(maxStates), deadline_(deadline), stop_(stop) {
+        : b_(board), pool_(pool), maxStates_(pool.take(share)), deadline_(deadline), stop_(stop) {
         k_ = static_cast<int>(b_.startBoxes.size());
         keyBytes_ = keyBytes(static_cast<int>(b_.slotCell.size()));
-        // Room for every state up front, so that no store grows past its
-        // budget by doubling (the pages are taken only when used).
-        size_t n = static_cast<size_t>(std::min<int64_t>(maxStates_, int64_t(1) << 28)) + 1;
+        // Room for every state the pool holds up front, so that no store
+        // grows past its budget by doubling (the pages are taken only when
+        // used).
+        size_t n = static_cast<size_t>(std::min<int64_t>(pool.all(), int64_t(1) << 28)) + 1;
         keys_.reserve(n * keyBytes_);
         parent_.reserve(n);
         g_.reserve(n);
@@ -825,24 +853,47 @@ public:
         maxTable_ = size_t(1) << 16;
         while (static_cast<double>(maxTable_) < 1.25 * static_cast<double>(n)) maxTable_ *= 2;
     }
+    // The memory is let go before the states go back to the pool, so that
+    // the searches still running never hold more between them.
+    ~Search() {
+        keys_ = {};
+        parent_ = {};
+        g_ = {};
+        h_ = {};
+        push_ = {};
+        closed_ = {};
+        table_ = {};
+        w_ = {};
+        featureQueues_ = {};
+        chunks_ = {};
+        pool_.give(maxStates_);
+    }
+    Search(const Search&) = delete;
+    Search& operator=(const Search&) = delete;
 
     // The bytes of a state's key: a bit for each cell a box can stand on,
     // and two for the figure's area.
     static int keyBytes(int boxCells) { return (boxCells + 7) / 8 + 2; }
 
+    // How PI corrals prune (see examineCorrals): not at all (the search
+    // for the fewest pushes), boldly (a corral counts as PI even when a
+    // push out of it may become possible later, after other boxes moved:
+    // more pruning, which may cut every solution), or safely.
+    enum class Pi { none, bold, safe };
+
     // Runs the search; weight 1 finds the fewest pushes, a greater weight
     // trusts the lower bound more and finds some solution sooner.
-    // corralPruning (the quicker search only): in a state with a PI
-    // corral only the boxes around it are pushed. Returns the goal state,
-    // or -1.
+    // corrals (the quicker search only): in a state with a PI corral
+    // only the boxes around it are pushed. Returns the goal state, or -1.
     // goalRoom (the quicker search only): the goal-room macro, which may
     // cost pushes.
     // features: the search over the feature space instead (the quicker
     // searches only, see enqueueFeature).
-    int64_t run(int weight, bool corralPruning, bool goalRoom, bool& exhausted, bool features = false) {
+    int64_t run(int weight, Pi corrals, bool goalRoom, bool& exhausted, bool features = false) {
         weight_ = weight;
         features_ = features;
-        corralPruning_ = corralPruning;
+        corralPruning_ = corrals != Pi::none;
+        strictPi_ = corrals == Pi::safe;
         goalRoom_ = goalRoom && b_.roomEntrance >= 0;
         exhausted = false;
         std::vector<uint8_t> key(keyBytes_, 0);
@@ -909,11 +960,12 @@ public:
 
 private:
     const Board& b_;
-    int64_t maxStates_;
+    StatePool& pool_;
+    int64_t maxStates_;  // the states taken from the pool
     Clock::time_point deadline_;
     const std::atomic<bool>* stop_;
     int k_ = 0, keyBytes_ = 2, weight_ = 1;
-    bool corralPruning_ = false, goalRoom_ = false;
+    bool corralPruning_ = false, strictPi_ = false, goalRoom_ = false;
     // The states entered by a goal-room move, with its pushes.
     std::unordered_map<uint32_t, std::vector<std::pair<int, int>>> roomMoves_;
     // A corral is an area the figure cannot reach, fenced by boxes. Every
@@ -922,14 +974,26 @@ private:
     // an empty storage place inside) is looked at once:
     // - Whether it is a deadlock (see CorralCheck): true when one is.
     // - With pi (the quicker searches), whether it is a PI corral: every
-    //   push of its fence boxes that the figure can make goes into it, and
-    //   the figure can make every push into it. Some box of its fence must
-    //   be pushed into it sooner or later, so the quicker searches push only
-    //   those (searches that claim no minimum, and whose running out proves
-    //   nothing). restricted tells whether there is one; chosenMark_ then
-    //   marks in chosen_ the fence of the one with the fewest pushes into
-    //   it. (A box can stand in the fences of two corrals, so the marks of
-    //   the fences met later may not overwrite the chosen one's.)
+    //   push of a fence box onto a live square goes into the corral, and
+    //   the figure can make each of them now. Some fence box must move
+    //   sooner or later (one stands off its storage place, or with as many
+    //   places as boxes one place inside is empty), and the pushes of the
+    //   other boxes before the first such push leave the corral shut, so
+    //   that push can be made first. That holds only if no push of a fence
+    //   box can become possible through those other pushes: one blocked by
+    //   a box that is not of the fence, or made from a cell the figure
+    //   cannot reach now but outside the corral, spoils it (a push from
+    //   inside the corral waits for the corral to open). So runs the safe
+    //   rule (strictPi_). The bold one looks only at the pushes the figure
+    //   could make now, and prunes more: it finds more solutions in the
+    //   larger levels, and may cut every solution of a level, hence the
+    //   safe rule when a bold search runs out. The quicker searches push
+    //   only the fence of a PI corral (searches that claim no minimum, and
+    //   whose running out proves nothing). restricted tells whether there
+    //   is one; chosenMark_ then marks in chosen_ the fence of the one with
+    //   the fewest pushes into it. (A box can stand in the fences of two
+    //   corrals, so the marks of the fences met later may not overwrite the
+    //   chosen one's.)
     bool examineCorrals(uint32_t reach, int figure, bool pi, bool& restricted) {
         if (!corralCheck_) {
             corralCheck_ = std::make_unique<CorralCheck>(b_);
@@ -945,10 +1009,10 @@ private:
             uint32_t id = ++corralStamp_;
             region_.assign(1, static_cast<int16_t>(start));
             corralSeen_[start] = id;
-            bool work = false;
+            bool goalInside = false, fenceOff = false;
             for (size_t head = 0; head < region_.size(); ++head) {
                 int x = region_[head];
-                work = work || b_.isGoal[x];
+                goalInside = goalInside || b_.isGoal[x];
                 for (int d = 0; d < dirCount; ++d) {
                     int y = b_.next[x][d];
                     if (y < 0 || boxAt_[y] || corralSeen_[y] == id) continue;
@@ -964,25 +1028,36 @@ private:
                     if (y < 0 || !boxAt_[y] || boxMark_[y] == fence) continue;
                     boxMark_[y] = fence;
                     fence_.push_back(static_cast<int16_t>(y));
-                    work = work || !b_.isGoal[y];
+                    fenceOff = fenceOff || !b_.isGoal[y];
                 }
             }
-            if (!work) continue;
+            if (!goalInside && !fenceOff) continue;
             std::sort(fence_.begin(), fence_.end());
             if (corralCheck_->dead(fence_, figure, corralSeen_, id)) return true;
-            if (!pi) continue;
+            // With more storage places than boxes, one inside may stay
+            // empty: then only a fence box off its place must move.
+            if (!pi || (!fenceOff && !square_)) continue;
             int pushes = 0;
             bool isPi = true;
             for (size_t i = 0; i < fence_.size() && isPi; ++i) {
                 int x = fence_[i];
                 for (int d = 0; d < dirCount && isPi; ++d) {
                     int to = b_.next[x][d], from = b_.next[x][d ^ 1];
-                    if (to < 0 || from < 0 || boxAt_[from]) continue;
-                    if (!b_.boxCanEnter[to] || boxAt_[to] || !b_.live[to]) continue;
+                    if (to < 0 || from < 0 || !b_.boxCanEnter[to] || !b_.live[to]) continue;
                     bool inward = corralSeen_[to] == id;
-                    bool figureThere = seen_[from] == reach;
-                    if (inward && !figureThere) isPi = false;  // a push into it the figure cannot make
-                    if (!inward && figureThere) isPi = false;  // a push out of it or along it
+                    if (strictPi_) {
+                        if (corralSeen_[from] == id) continue;  // waits for the corral to open
+                        // Fence boxes stand where they are until the first push of one.
+                        if ((boxAt_[from] && boxMark_[from] == fence) ||
+                            (boxAt_[to] && boxMark_[to] == fence))
+                            continue;
+                        if (seen_[from] != reach || boxAt_[to] || !inward) isPi = false;
+                    } else {
+                        // Boldly: only what the figure could push now.
+                        if (boxAt_[from] || boxAt_[to]) continue;
+                        bool figureThere = seen_[from] == reach;
+                        if (inward != figureThere) isPi = false;
+                    }
                     pushes += inward;
                 }
             }
@@ -1123,6 +1198,13 @@ private:
             place(s, hash);
         }
         return s;
+    }
+
+    // More states from the pool, a sixty-fourth of it at a time.
+    bool takeMore() {
+        int64_t got = pool_.take(std::max<int64_t>(1, pool_.all() / 64));
+        maxStates_ += got;
+        return got > 0;
     }
 
     bool growsTable(size_t states) const { return states * 2 > table_.size() && table_.size() < maxTable_; }
@@ -1474,7 +1556,8 @@ private:
                         noteRoomMove(f, roomPath, box, d, run);
                         enqueue(f, g);
                     }
-                } else if (static_cast<int64_t>(g_.size()) >= maxStates_ || !growthInTime()) {
+                } else if ((static_cast<int64_t>(g_.size()) >= maxStates_ && !takeMore()) ||
+                           !growthInTime()) {
                     ok = false;
                 } else {
                     uint16_t h = deadState;
@@ -1718,14 +1801,15 @@ SolveResult solveLevel(const LevelGrid& grid, const SolverLimits& limits) {
     int boxCells = static_cast<int>(board.slotCell.size());
     int threads = std::clamp(limits.threads, 1, 3);
     // The memory is shared out: the search for the fewest pushes gets half
-    // of it when the quicker searches run beside it.
+    // of it when the quicker searches run beside it, and a search that
+    // fills its share takes on what the searches that ended gave back.
+    int64_t all = stateBudget(limits, boxCells);
+    StatePool pool(all);
     auto share = [&](double fraction) {
-        SolverLimits l = limits;
-        l.maxMemoryBytes = static_cast<int64_t>(static_cast<double>(limits.maxMemoryBytes) * fraction);
-        return stateBudget(l, boxCells);
+        return std::max<int64_t>(1, static_cast<int64_t>(static_cast<double>(all) * fraction));
     };
-    int64_t budget = threads == 1 ? stateBudget(limits, boxCells) : share(0.5);
-    result.stateLimit = budget;
+    int64_t budget = threads == 1 ? all : share(0.5);
+    result.stateLimit = all;
     auto part = [&](double fraction) {
         return std::min(deadline,
                         Clock::now() + std::chrono::duration_cast<Clock::duration>(
@@ -1740,13 +1824,21 @@ SolveResult solveLevel(const LevelGrid& grid, const SolverLimits& limits) {
     int quickPushes = -1;
     std::atomic<int64_t> states{0};
     std::atomic<bool> stop{false};
+    // Each prunes with PI corrals boldly first; if that leaves it with no
+    // state to go on with, it tries again pruning safely.
     auto quick = [&](Clock::time_point until, bool features, int64_t limit) {
-        Search search(board, limit, until, &stop);
-        bool unused = false;
-        int64_t goal = search.run(3, true, true, unused, features);
-        states += search.stateCount();
-        if (goal < 0) return false;
-        std::vector<std::pair<int, int>> pushes = search.pushesTo(goal);
+        std::vector<std::pair<int, int>> pushes;
+        for (Search::Pi pi : {Search::Pi::bold, Search::Pi::safe}) {
+            Search search(board, pool, limit, until, &stop);
+            bool exhausted = false;
+            int64_t goal = search.run(3, pi, true, exhausted, features);
+            states += search.stateCount();
+            if (goal >= 0) {
+                pushes = search.pushesTo(goal);
+                break;
+            }
+            if (!exhausted || pi == Search::Pi::safe || Clock::now() >= until) return false;
+        }
         std::string written;
         writeSolution(board, pushes, written);
         std::lock_guard<std::mutex> lock(found);
@@ -1760,7 +1852,21 @@ SolveResult solveLevel(const LevelGrid& grid, const SolverLimits& limits) {
     // most levels are solved by the first within a second; on more, beside
     // the search for the fewest pushes for the whole time.
     std::vector<std::thread> helpers;
-    if (threads == 1) {
+    if (!limits.fewestPushes) {
+        // Some solution, sooner: the quicker searches alone, for the whole
+        // time, until the first of them has one.
+        auto first = [&](bool features, Clock::time_point until, int64_t limit) {
+            if (quick(until, features, limit)) stop = true;
+            return stop.load();
+        };
+        if (threads == 1) {
+            if (!first(false, part(0.5), all)) first(true, deadline, all);
+        } else {
+            std::thread other([&, b = share(0.5)] { first(false, deadline, b); });
+            first(true, deadline, share(0.5));
+            other.join();
+        }
+    } else if (threads == 1) {
         if (!quick(part(0.25), false, budget)) quick(part(0.25), true, budget);
     } else if (threads == 2) {
         helpers.emplace_back([&, b = share(0.5)] {
@@ -1776,8 +1882,8 @@ SolveResult solveLevel(const LevelGrid& grid, const SolverLimits& limits) {
     bool exhausted = false;
     int64_t goal = -1;
     auto fewest = [&](int64_t limit) {
-        Search search(board, limit, deadline);
-        goal = search.run(1, false, false, exhausted);
+        Search search(board, pool, limit, deadline);
+        goal = search.run(1, Search::Pi::none, false, exhausted);
         states += search.stateCount();
         if (goal >= 0) {
             std::vector<std::pair<int, int>> pushes = search.pushesTo(goal);
@@ -1790,17 +1896,16 @@ SolveResult solveLevel(const LevelGrid& grid, const SolverLimits& limits) {
             result.message = "no sequence of pushes puts every box on a storage place";
         }
     };
-    fewest(budget);
+    if (limits.fewestPushes) fewest(budget);
     // Proven either way: the quicker searches are not needed any more.
     if (goal >= 0 || exhausted) stop = true;
     for (std::thread& t : helpers) t.join();
-    if (goal < 0 && !exhausted && quickPushes < 0 && Clock::now() < deadline) {
+    if (limits.fewestPushes && goal < 0 && !exhausted && quickPushes < 0 && Clock::now() < deadline) {
         // Every search stopped before the time was up without a solution
         // (out of room, or out of room to grow in time, or the quicker
         // ones through every state their pruning leaves): the search over
         // features once more with all the memory, and if that ends early
         // too, the search for the fewest pushes with all of it.
-        int64_t all = stateBudget(limits, boxCells);
         quick(deadline, true, all);
         if (quickPushes < 0 && threads > 1 && Clock::now() < deadline) fewest(all);
     }

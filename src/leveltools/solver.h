@@ -18,12 +18,14 @@
 // the parts the boxes cut the floor into, the boxes on storage places out
 // of that order) and takes from every such cell
 // in turn the state reached with the fewest moves that brought no
-// progress. Both push only the fence where boxes fence off a PI corral,
-// and take a box that reaches the door of a room holding every storage
-// place straight to its place, in an order fixed beforehand. Their
-// shortest solution is given, labelled "best found", when the search for
-// the fewest pushes runs out of its limit. On one thread they run first,
-// on more side by side with it.
+// progress. Both push only the fence where boxes fence off a PI corral
+// (by a bold rule first, by a safe one when the bold rule left them
+// nothing to search), and take a box that reaches the door of a room
+// holding every storage place straight to its place, in an order fixed
+// beforehand. Their shortest solution is given, labelled "best found",
+// when the search for the fewest pushes runs out of its limit. On one
+// thread they run first, on more side by side with it, the memory shared
+// so that what a search that stopped held goes to those still running.
 //
 // A state is stored in about 31 bytes and a bit for every cell a box can
 // stand on (the boxes as one bit each, the figure's area as its top left
@@ -57,9 +59,14 @@ struct SolverLimits {
     // In all. On one thread the quicker searches for any solution take up
     // to half of it, the search for the fewest pushes what is left; on
     // more (up to three are used) they run side by side for the whole
-    // time, sharing the memory.
+    // time, sharing the memory: a search that stops gives its share to the
+    // others.
     double maxSeconds = 60.0;
     int threads = 1;
+    // False: only the quicker searches run, and the first solution found
+    // is given ("best found"), sooner than the fewest pushes would be;
+    // nothing is proven then, not even that a level has no solution.
+    bool fewestPushes = true;
 };
 
 // The states a search may keep under limits on a level with boxCells cells
@@ -71,7 +78,7 @@ struct SolveResult {
     int pushes = 0;          // when solved
     std::string solution;    // when solved: walking steps in l u r d, pushes in L U R D
     int64_t states = 0;      // states stored by the searches
-    int64_t stateLimit = 0;  // the states each search could have kept
+    int64_t stateLimit = 0;  // the states the searches could keep between them at any one time
     double seconds = 0.0;
     std::string message;  // why a level is invalid or unsolvable
 };

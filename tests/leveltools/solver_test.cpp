@@ -87,6 +87,36 @@ int bruteForcePushes(const LevelGrid& grid) {
     return -1;
 }
 
+// A room drawn by next(range): w x h inside, a wall in about one cell of
+// six, boxes or one box more (fewest boxes or fewest + 1), away from the
+// outer wall, and one or two storage places more than boxes now and then.
+template <typename Next>
+std::string drawRoom(Next& next, int w, int h, int fewest) {
+    std::vector<std::string> rows(h + 2, std::string(w + 2, '#'));
+    for (int r = 1; r <= h; ++r)
+        for (int c = 1; c <= w; ++c) rows[r][c] = next(6) == 0 ? '#' : ' ';
+    int boxes = fewest + static_cast<int>(next(2)),
+        places = boxes + (next(3) == 0 ? 1 + static_cast<int>(next(2)) : 0);
+    // Boxes off the outer wall, where most would be stuck at once.
+    auto drop = [&](char sign) {
+        int edge = sign == '$' ? 1 : 0;
+        for (;;) {
+            int c = 1 + edge + static_cast<int>(next(w - 2 * edge));
+            int r = 1 + edge + static_cast<int>(next(h - 2 * edge));
+            if (rows[r][c] == ' ') {
+                rows[r][c] = sign;
+                return;
+            }
+        }
+    };
+    for (int i = 0; i < boxes; ++i) drop('$');
+    for (int i = 0; i < places; ++i) drop('.');
+    drop('@');
+    std::string text;
+    for (const std::string& row : rows) text += row + "\n";
+    return text;
+}
+
 }  // namespace
 
 TEST(Solver, FindsTheFewestPushesOfSmallLevels) {
@@ -222,29 +252,7 @@ TEST(Solver, AgreesWithBruteForceOnDrawnRooms) {
     };
     int solvedRooms = 0;
     for (int room = 0; room < 150; ++room) {
-        const int w = 6, h = 5;
-        std::vector<std::string> rows(h + 2, std::string(w + 2, '#'));
-        for (int r = 1; r <= h; ++r)
-            for (int c = 1; c <= w; ++c) rows[r][c] = next(6) == 0 ? '#' : ' ';
-        int boxes = 2 + static_cast<int>(next(2)),
-            places = boxes + (next(3) == 0 ? 1 + static_cast<int>(next(2)) : 0);
-        // Boxes off the outer wall, where most would be stuck at once.
-        auto drop = [&](char sign) {
-            int edge = sign == '$' ? 1 : 0;
-            for (;;) {
-                int c = 1 + edge + static_cast<int>(next(w - 2 * edge));
-                int r = 1 + edge + static_cast<int>(next(h - 2 * edge));
-                if (rows[r][c] == ' ') {
-                    rows[r][c] = sign;
-                    return;
-                }
-            }
-        };
-        for (int i = 0; i < boxes; ++i) drop('$');
-        for (int i = 0; i < places; ++i) drop('.');
-        drop('@');
-        std::string text;
-        for (const std::string& row : rows) text += row + "\n";
+        std::string text = drawRoom(next, 6, 5, 2);
         std::vector<CollectionLevel> read = readCollection(text);
         ASSERT_EQ(read.size(), 1u) << text;
         ASSERT_TRUE(read[0].playable) << read[0].refusal << "\n" << text;
@@ -265,6 +273,70 @@ TEST(Solver, AgreesWithBruteForceOnDrawnRooms) {
     }
     // The drawing gives solvable rooms as well as unsolvable ones.
     EXPECT_GT(solvedRooms, 40);
+}
+
+TEST(Solver, TheQuickerSearchesAloneFindASolutionWheneverThereIsOne) {
+    // What the quicker searches leave out (pushes other than those of a PI
+    // corral's fence, a goal room's free order, stops inside a tunnel) may
+    // cost pushes, never every solution. The search for the fewest pushes
+    // judges whether there is one. First three drawn rooms: in two, a
+    // corral holds an empty storage place that may stay empty (more places
+    // than boxes, every fence box home), so no fence box has to move; in
+    // the third, the bold PI rule cuts every solution, so the safe one must
+    // take over. Then more drawn rooms.
+    std::vector<std::string> rooms = {
+        "##########\n"
+        "## #    ##\n"
+        "###. .   #\n"
+        "#. # @$# #\n"
+        "# ..$    #\n"
+        "# ## $ $ #\n"
+        "# #     ##\n"
+        "##########\n",
+        "##########\n"
+        "#  .#  # #\n"
+        "##.#  $#.#\n"
+        "#   # $. #\n"
+        "# @  $   #\n"
+        "#..$#$   #\n"
+        "# #     ##\n"
+        "##########\n",
+        "##########\n"
+        "# .  #   #\n"
+        "#  @   $##\n"
+        "#  #$ $$.#\n"
+        "#.     $ #\n"
+        "#.    #  #\n"
+        "# # .#  .#\n"
+        "##########\n",
+    };
+    uint32_t seed = 4242;
+    auto next = [&seed](uint32_t range) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % range;
+    };
+    for (int room = 0; room < 300; ++room) rooms.push_back(drawRoom(next, 8, 6, 4));
+    int solvedRooms = 0;
+    for (const std::string& text : rooms) {
+        std::vector<CollectionLevel> read = readCollection(text);
+        ASSERT_EQ(read.size(), 1u) << text;
+        ASSERT_TRUE(read[0].playable) << read[0].refusal << "\n" << text;
+        const LevelGrid& g = read[0].grid;
+        SolveResult r = solveLevel(g);
+        SolverLimits quicker;
+        quicker.fewestPushes = false;
+        SolveResult q = solveLevel(g, quicker);
+        if (r.status == SolveStatus::unsolvable) {
+            // (unsolvable only where the board shows it before any search)
+            EXPECT_NE(q.status, SolveStatus::bestFound) << text;
+            continue;
+        }
+        ASSERT_EQ(r.status, SolveStatus::minimal) << r.message << "\n" << text;
+        ++solvedRooms;
+        EXPECT_EQ(q.status, SolveStatus::bestFound) << q.message << "\n" << text;
+        EXPECT_GE(q.pushes, r.pushes) << text;
+    }
+    EXPECT_GT(solvedRooms, 50);
 }
 
 TEST(Solver, ProvesLevelsUnsolvable) {
@@ -295,7 +367,8 @@ TEST(Solver, FindsACorralThatCanNeverOpenAtOnce) {
     // it. No box is frozen, the boxes can be given places of their own,
     // and the search over every position needs thousands of states to
     // find that no solution exists; the corral's fence alone shows it at
-    // the start, so each of the three searches stops there.
+    // the start, so each of the searches stops there (the two quicker ones
+    // twice: they try again with the safe PI rule when they run out).
     LevelGrid g = level(
         "#########\n"
         "#   #   #\n"
@@ -308,7 +381,7 @@ TEST(Solver, FindsACorralThatCanNeverOpenAtOnce) {
     ASSERT_EQ(bruteForcePushes(g), -1);
     SolveResult r = solveLevel(g);
     EXPECT_EQ(r.status, SolveStatus::unsolvable) << solveStatusText(r.status);
-    EXPECT_LE(r.states, 3);
+    EXPECT_LE(r.states, 5);
 }
 
 TEST(Solver, FollowsThePlayRulesForOtherBlockCodes) {
@@ -409,7 +482,7 @@ TEST(Solver, AQuickerSolutionIsGivenAsBestFoundWhenNoMinimumIsProven) {
         LevelGrid g = level(hall);
         for (int threads : {1, 3}) {
             SolverLimits limits;
-            limits.maxStates = 200000;
+            limits.maxStates = 400000;
             limits.threads = threads;
             SolveResult r = solveLevel(g, limits);
             ASSERT_EQ(r.status, SolveStatus::bestFound)

@@ -303,6 +303,10 @@ for t in 1 2 3; do
     out=$("$tool" solve --threads $t 52game.dat | sed 's/ (.*//')
     check "solve on $t threads" "52game.dat: 4 pushes, minimal" "$out"
 done
+for t in 1 3; do
+    out=$("$tool" solve --any --threads $t 52game.dat | sed 's/ (.*//')
+    check "solve --any on $t threads" "52game.dat: 4 pushes, best found" "$out"
+done
 out=$("$tool" solve --threads 4 52game.dat 2>&1 | head -1)
 check "solve on too many threads" "pallo-levels: --threads needs a whole number 1..3" "$out"
 
