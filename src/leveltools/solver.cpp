@@ -849,9 +849,14 @@ public:
         table_.assign(1 << 16, 0);
         while (stateBits_ < 32 && (uint64_t(1) << stateBits_) <= n) ++stateBits_;
         stateMask_ = stateBits_ >= 32 ? 0xFFFFFFFFu : (uint32_t(1) << stateBits_) - 1;
-        // The table grows to about 1.25 slots a state of the budget at most.
+        fitTable();
+    }
+    // The table grows to about 1.25 slots a state of those taken from the
+    // pool at most (and further as more are taken), so that the tables of
+    // the searches side by side hold no more than one such table would.
+    void fitTable() {
         maxTable_ = size_t(1) << 16;
-        while (static_cast<double>(maxTable_) < 1.25 * static_cast<double>(n)) maxTable_ *= 2;
+        while (static_cast<double>(maxTable_) < 1.25 * static_cast<double>(maxStates_ + 1)) maxTable_ *= 2;
     }
     // The memory is let go before the states go back to the pool, so that
     // the searches still running never hold more between them.
@@ -877,8 +882,8 @@ public:
 
     // How PI corrals prune (see examineCorrals): not at all (the search
     // for the fewest pushes), boldly (a corral counts as PI even when a
-    // push out of it may become possible later, after other boxes moved:
-    // more pruning, which may cut every solution), or safely.
+    // push of its fence may become possible later, after other boxes
+    // moved: more pruning, which may cut every solution), or safely.
     enum class Pi { none, bold, safe };
 
     // Runs the search; weight 1 finds the fewest pushes, a greater weight
@@ -1204,6 +1209,7 @@ private:
     bool takeMore() {
         int64_t got = pool_.take(std::max<int64_t>(1, pool_.all() / 64));
         maxStates_ += got;
+        fitTable();
         return got > 0;
     }
 

@@ -64,8 +64,9 @@ struct SolverLimits {
     double maxSeconds = 60.0;
     int threads = 1;
     // False: only the quicker searches run, and the first solution found
-    // is given ("best found"), sooner than the fewest pushes would be;
-    // nothing is proven then, not even that a level has no solution.
+    // is given ("best found"), sooner than the fewest pushes would be.
+    // Nothing is proven then; only a level whose board shows before any
+    // search that it has no solution is called unsolvable.
     bool fewestPushes = true;
 };
 
