@@ -239,8 +239,6 @@ void countRelease(int b) {
     mouseDriver.releaseY[b] = mouseDriver.letGoY[b];
 }
 
-// Lets go of the releases held back whose press has been read and has
-// lasted the shortest click.
 // Button b let go and its press read by the game: the release is held back
 // until the press has lasted the shortest click.
 bool releaseReadHeldBack(int b) {
@@ -248,6 +246,8 @@ bool releaseReadHeldBack(int b) {
     return (mouseDriver.releasesHeldBack & bit) && !(mouseDriver.unreadPresses & bit);
 }
 
+// Lets go of the releases held back whose press has been read and has
+// lasted the shortest click.
 void releaseHeldBackButtons() {
     if (!mouseDriver.releasesHeldBack) return;
     int64_t now = nowMicros();
