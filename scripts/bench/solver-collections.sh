@@ -32,7 +32,8 @@
 # counts as solved only when it plays, its pushes are the ones printed and
 # the process ended within the limit. Where the package ships a solution
 # (.sol) it is replayed too and its pushes compared: a "minimal" with more
-# pushes than a shipped solution would be a false claim and is listed.
+# pushes than a shipped solution would be a false claim and is listed, and
+# so would be an "unsolvable" for a level whose shipped solution plays.
 #
 # The table per collection: levels that fit, imported (fit and accepted by
 # the importer; a level that starts with the figure on a storage place is
@@ -250,10 +251,12 @@ awk -F'|' '
         if ($7 + 0 < $11 + 0) fewer++; else if ($7 + 0 == $11 + 0) same++; else more++
         if ($6 == "minimal" && $7 + 0 > $11 + 0) { wrong++; wlist = wlist " " $1 }
     }
+    $5 == 1 && $11 != "-" && $6 == "unsolvable" { none++; nlist = nlist " " $1 }
     END {
         printf "Replay: %d solutions refused by the replay or past the limit%s\n", failed, failed ? ":" list : ""
         printf "Shipped solutions: %d of the imported levels have one; of %d solved here: %d with fewer pushes, %d the same, %d more\n",
                shipped, cmp, fewer, same, more
         printf "Minimal claims beaten by a shipped solution: %d%s\n", wrong, wrong ? ":" wlist : ""
+        printf "Unsolvable claims against a shipped solution that plays: %d%s\n", none, none ? ":" nlist : ""
     }' "$results/results.txt"
 echo "(per level: $results/results.txt)"

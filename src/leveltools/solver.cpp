@@ -346,6 +346,62 @@ void findPackingOrder(Board& b) {
     for (int level : b.packLevel) ++b.levelSize[level];
 }
 
+// The moves one box on an empty board needs from cell from to every cell
+// (farAway where it cannot go), pushed or pulled: a pull takes the box
+// from x to y = x + d while the figure steps from y to y + d, a push from
+// x to y with the figure behind it on x - d. A cell's pulls from a goal
+// are its pushes to that goal.
+void boxMoves(const Board& b, int from, bool pulling, std::vector<uint16_t>& dist) {
+    dist.assign(b.cells, farAway);
+    std::vector<int> queue(1, from);
+    dist[from] = 0;
+    for (size_t head = 0; head < queue.size(); ++head) {
+        int x = queue[head];
+        for (int d = 0; d < dirCount; ++d) {
+            int y = b.next[x][d];
+            if (y < 0 || !b.boxCanEnter[y] || dist[y] != farAway) continue;
+            if ((pulling ? b.next[y][d] : b.next[x][d ^ 1]) < 0) continue;
+            dist[y] = static_cast<uint16_t>(dist[x] + 1);
+            queue.push_back(y);
+        }
+    }
+}
+
+// The level played backwards: the boxes stand on the storage places and
+// are pulled, and the goal is the level's start, the boxes on their first
+// cells with the figure in the area of its start. A solution backwards,
+// read from its end, is one forwards (each pull undone is a push). Only
+// with as many storage places as boxes; false otherwise. The distances to
+// the "goals" (the boxes' first cells) count pulls, which are the pushes
+// from those cells; a box can be pulled only onto cells from which the
+// storage places can be reached and that some box can be pushed to from
+// where it starts.
+bool reverseBoard(const Board& b, Board& r) {
+    if (b.goals.empty() || b.goals.size() != b.startBoxes.size()) return false;
+    r = b;
+    r.goals = b.startBoxes;
+    r.startBoxes = b.goals;
+    std::sort(r.startBoxes.begin(), r.startBoxes.end());
+    r.isGoal.assign(b.cells, 0);
+    for (int16_t x : r.goals) r.isGoal[x] = 1;
+    r.goalDistance.assign(r.goals.size(), std::vector<uint16_t>());
+    std::vector<uint8_t> reached(b.cells, 0);
+    for (size_t g = 0; g < r.goals.size(); ++g) {
+        boxMoves(b, r.goals[g], false, r.goalDistance[g]);
+        for (int i = 0; i < b.cells; ++i) reached[i] |= r.goalDistance[g][i] != farAway;
+    }
+    for (int i = 0; i < b.cells; ++i) r.live[i] = b.live[i] && reached[i];
+    r.tunnelAxis.assign(b.cells, -1);
+    r.roomEntrance = r.roomDir = -1;
+    r.inRoom.clear();
+    r.roomOrder.clear();
+    r.roomPaths.clear();
+    r.packLevel.assign(r.goals.size(), 0);
+    r.packLevels = 1;
+    r.levelSize.assign(1, static_cast<int>(r.goals.size()));
+    return true;
+}
+
 // Sets up the board; false with a message (and the status) when the level
 // cannot be searched at all.
 bool buildBoard(const LevelGrid& grid, Board& b, SolveStatus& status, std::string& message) {
@@ -441,26 +497,12 @@ bool buildBoard(const LevelGrid& grid, Board& b, SolveStatus& status, std::strin
     }
 
     // Pushes from every cell to every goal on an empty board, found by
-    // pulling a box away from the goal: the box goes from x to y = x + d
-    // while the figure steps from y to y + d.
-    b.goalDistance.assign(b.goals.size(), std::vector<uint16_t>(b.cells, farAway));
+    // pulling a box away from the goal.
+    b.goalDistance.assign(b.goals.size(), std::vector<uint16_t>());
     b.live.assign(b.cells, 0);
-    std::vector<int> pulls;
     for (size_t g = 0; g < b.goals.size(); ++g) {
-        std::vector<uint16_t>& dist = b.goalDistance[g];
-        pulls.assign(1, b.goals[g]);
-        dist[b.goals[g]] = 0;
-        for (size_t head = 0; head < pulls.size(); ++head) {
-            int x = pulls[head];
-            for (int d = 0; d < dirCount; ++d) {
-                int y = b.next[x][d];
-                if (y < 0 || !b.boxCanEnter[y] || dist[y] != farAway) continue;
-                if (b.next[y][d] < 0) continue;
-                dist[y] = static_cast<uint16_t>(dist[x] + 1);
-                pulls.push_back(y);
-            }
-        }
-        for (int i = 0; i < b.cells; ++i) b.live[i] |= dist[i] != farAway;
+        boxMoves(b, b.goals[g], true, b.goalDistance[g]);
+        for (int i = 0; i < b.cells; ++i) b.live[i] |= b.goalDistance[g][i] != farAway;
     }
     b.boxSlot.assign(b.cells, -1);
     for (int i = 0; i < b.cells; ++i) {
@@ -894,9 +936,16 @@ public:
     // cost pushes.
     // features: the search over the feature space instead (the quicker
     // searches only, see enqueueFeature).
-    int64_t run(int weight, Pi corrals, bool goalRoom, bool& exhausted, bool features = false) {
+    // pulls: the board is a level played backwards (see reverseBoard), the
+    // boxes are pulled, the search starts with the figure in every part of
+    // the floor, and the goal is the start of the level forwards (whose
+    // boxes stand on the storage places of this board, its figure on
+    // startCell).
+    int64_t run(int weight, Pi corrals, bool goalRoom, bool& exhausted, bool features = false,
+                bool pulls = false) {
         weight_ = weight;
         features_ = features;
+        pulls_ = pulls;
         corralPruning_ = corrals != Pi::none;
         strictPi_ = corrals == Pi::safe;
         goalRoom_ = goalRoom && b_.roomEntrance >= 0;
@@ -907,20 +956,40 @@ public:
             boxAt_[x] = 1;
             setBit(key.data(), b_.boxSlot[x]);
         }
-        setArea(key.data(), areaRepresentative(b_.startCell));
         int h = lowerBound(boxes.data());
-        for (int16_t x : b_.startBoxes) boxAt_[x] = 0;
         if (h >= noMatch) {
+            for (int16_t x : b_.startBoxes) boxAt_[x] = 0;
             exhausted = true;
             return -1;
         }
-        uint32_t root = insert(key.data(), hashKey(key.data()), 0xFFFFFFFFu, 0, static_cast<uint16_t>(h), 0);
-        if (features_) {
-            for (int16_t x : b_.startBoxes) boxAt_[x] = 1;
-            enqueueFeature(root, 0, packedBoxes(), regions());
-            for (int16_t x : b_.startBoxes) boxAt_[x] = 0;
-        } else {
-            enqueue(root, 0);
+        // The starts: forwards the figure's area; backwards the figure in
+        // each part of the floor the boxes leave free.
+        std::vector<int> starts(1, b_.startCell);
+        if (pulls_) {
+            starts.clear();
+            std::vector<uint8_t> covered(b_.cells, 0);
+            for (int c = 0; c < b_.cells; ++c) {
+                if (boxAt_[c] || covered[c]) continue;
+                areaRepresentative(c);
+                for (int x = 0; x < b_.cells; ++x) covered[x] |= seen_[x] == stamp_;
+                starts.push_back(c);
+            }
+        }
+        for (int start : starts) {
+            setArea(key.data(), areaRepresentative(start));
+            uint32_t root =
+                insert(key.data(), hashKey(key.data()), 0xFFFFFFFFu, 0, static_cast<uint16_t>(h), 0);
+            if (features_) {
+                enqueueFeature(root, 0, packedBoxes(), regions());
+            } else {
+                enqueue(root, 0);
+            }
+        }
+        for (int16_t x : b_.startBoxes) boxAt_[x] = 0;
+        if (pulls_) {
+            for (int16_t x : b_.goals) boxAt_[x] = 1;
+            targetArea_ = areaRepresentative(b_.startCell);
+            for (int16_t x : b_.goals) boxAt_[x] = 0;
         }
 
         std::vector<uint8_t> child(keyBytes_);
@@ -935,7 +1004,7 @@ public:
             // so any later one finds it closed.
             if (closed_[s]) continue;
             closed_[s] = 1;
-            if (h_[s] == 0) return s;
+            if (h_[s] == 0 && (!pulls_ || areaOf(keyOf(s)) == targetArea_)) return s;
             // An expansion takes microseconds (a corral's small search up to
             // some milliseconds), so the clock is read at each.
             if (Clock::now() > deadline_ || (stop_ && stop_->load())) return -1;
@@ -946,8 +1015,17 @@ public:
     int64_t stateCount() const { return static_cast<int64_t>(g_.size()); }
 
     // The pushes from the start to a state, as (box cell, direction), in order.
+    // Backwards, the pulls undone from the last: the pull of the box on x
+    // in direction d is the push of the box on x + d in the other one.
     std::vector<std::pair<int, int>> pushesTo(int64_t state) const {
         std::vector<std::pair<int, int>> out;
+        if (pulls_) {
+            for (uint32_t s = static_cast<uint32_t>(state); parent_[s] != 0xFFFFFFFFu; s = parent_[s]) {
+                int box = (push_[s] >> 2) & cellMask, d = push_[s] & 3;
+                out.push_back({b_.next[box][d], d ^ 1});
+            }
+            return out;
+        }
         for (uint32_t s = static_cast<uint32_t>(state); parent_[s] != 0xFFFFFFFFu; s = parent_[s]) {
             auto room = roomMoves_.find(s);
             if (room != roomMoves_.end()) {
@@ -970,7 +1048,8 @@ private:
     Clock::time_point deadline_;
     const std::atomic<bool>* stop_;
     int k_ = 0, keyBytes_ = 2, weight_ = 1;
-    bool corralPruning_ = false, strictPi_ = false, goalRoom_ = false;
+    bool corralPruning_ = false, strictPi_ = false, goalRoom_ = false, pulls_ = false;
+    int targetArea_ = -1;  // backwards: the figure's area at the goal
     // The states entered by a goal-room move, with its pushes.
     std::unordered_map<uint32_t, std::vector<std::pair<int, int>>> roomMoves_;
     // A corral is an area the figure cannot reach, fenced by boxes. Every
@@ -1480,7 +1559,7 @@ private:
         areaRepresentative(areaOf(key));
         uint32_t reach = stamp_;
         bool restricted = false;
-        if (examineCorrals(reach, areaOf(key), corralPruning_, restricted)) {
+        if (!pulls_ && examineCorrals(reach, areaOf(key), corralPruning_, restricted)) {
             for (int i = 0; i < k_; ++i) boxAt_[cur[i]] = 0;
             return true;
         }
@@ -1495,11 +1574,20 @@ private:
             if (restricted && chosen_[box] != chosenMark_) continue;
             for (int d = 0; d < dirCount; ++d) {
                 int to = b_.next[box][d], from = b_.next[box][d ^ 1];
-                if (to < 0 || from < 0 || seen_[from] != reach) continue;
-                if (!b_.boxCanEnter[to] || boxAt_[to] || !b_.live[to]) continue;
-                int run = tunnelRun(to, d);
-                for (int step = 1; step < run; ++step) to = b_.next[to][d];
-                int figure = b_.next[to][d ^ 1];
+                int run = 1, figure = -1;
+                if (pulls_) {
+                    // The figure on to steps on to from and pulls the box after it.
+                    from = to < 0 ? -1 : b_.next[to][d];
+                    if (to < 0 || from < 0 || seen_[to] != reach || boxAt_[from]) continue;
+                    if (!b_.boxCanEnter[to] || !b_.live[to]) continue;
+                    figure = from;
+                } else {
+                    if (to < 0 || from < 0 || seen_[from] != reach) continue;
+                    if (!b_.boxCanEnter[to] || boxAt_[to] || !b_.live[to]) continue;
+                    run = tunnelRun(to, d);
+                    for (int step = 1; step < run; ++step) to = b_.next[to][d];
+                    figure = b_.next[to][d ^ 1];
+                }
                 const std::vector<std::pair<int, int>>* roomPath = nullptr;
                 if (goalRoom_ && to == b_.roomEntrance && d == b_.roomDir) {
                     roomPath = fillStep(cur.data());
@@ -1568,7 +1656,7 @@ private:
                 } else {
                     uint16_t h = deadState;
                     bool solved = false;  // the matcher holds the child's own assignment
-                    if (!freezeDeadlock(to)) {
+                    if (pulls_ || !freezeDeadlock(to)) {
                         // A box that came the pushes it made nearer the goal
                         // the parent's cheapest assignment gave it leaves
                         // that assignment cheapest: no box's pushes to any
@@ -1821,30 +1909,24 @@ SolveResult solveLevel(const LevelGrid& grid, const SolverLimits& limits) {
                         Clock::now() + std::chrono::duration_cast<Clock::duration>(
                                            std::chrono::duration<double>(limits.maxSeconds * fraction)));
     };
-    // The quicker searches lean on the lower bound (weighted) or follow
-    // the features of the feature space, and prune with PI corrals, so
-    // their solutions may take more pushes than needed. The shortest of
-    // theirs is kept.
+    // The quicker searches give up the proof for a solution sooner. Forwards,
+    // the search over features prunes with PI corrals; backwards (the level
+    // played from its solved end, pulling the boxes) the weighted search
+    // and the one over features. They find solutions on different levels:
+    // of the 164 public levels the searches had left unsolved or only
+    // "best found", the forward weighted search alone solved 47 in 20 s,
+    // the forward one over features 67, the backward ones 85 and 81, and
+    // the last three between them every level any of the four solved. Their
+    // solutions may take more pushes than needed; the shortest is kept.
     std::mutex found;
     std::string quickSolution;
     int quickPushes = -1;
     std::atomic<int64_t> states{0};
     std::atomic<bool> stop{false};
-    // Each prunes with PI corrals boldly first; if that leaves it with no
-    // state to go on with, it tries again pruning safely.
-    auto quick = [&](Clock::time_point until, bool features, int64_t limit) {
-        std::vector<std::pair<int, int>> pushes;
-        for (Search::Pi pi : {Search::Pi::bold, Search::Pi::safe}) {
-            Search search(board, pool, limit, until, &stop);
-            bool exhausted = false;
-            int64_t goal = search.run(3, pi, true, exhausted, features);
-            states += search.stateCount();
-            if (goal >= 0) {
-                pushes = search.pushesTo(goal);
-                break;
-            }
-            if (!exhausted || pi == Search::Pi::safe || Clock::now() >= until) return false;
-        }
+    Board backwards;
+    bool forwards = limits.ways != SearchWays::backwards;
+    bool pulls = limits.ways != SearchWays::forwards && reverseBoard(board, backwards);
+    auto keep = [&](const std::vector<std::pair<int, int>>& pushes) {
         std::string written;
         writeSolution(board, pushes, written);
         std::lock_guard<std::mutex> lock(found);
@@ -1852,35 +1934,76 @@ SolveResult solveLevel(const LevelGrid& grid, const SolverLimits& limits) {
             quickSolution = written;
             quickPushes = static_cast<int>(pushes.size());
         }
-        return true;
     };
-    // On one processor they run first, a quarter of the time each, and
+    // Forwards over features, pruning with PI corrals boldly first; if that
+    // leaves it with no state to go on with, it tries again pruning safely.
+    auto forward = [&](Clock::time_point until, int64_t limit) {
+        if (!forwards) return false;
+        for (Search::Pi pi : {Search::Pi::bold, Search::Pi::safe}) {
+            Search search(board, pool, limit, until, &stop);
+            bool exhausted = false;
+            int64_t goal = search.run(3, pi, true, exhausted, true);
+            states += search.stateCount();
+            if (goal >= 0) {
+                keep(search.pushesTo(goal));
+                return true;
+            }
+            if (!exhausted || Clock::now() >= until) return false;
+        }
+        return false;
+    };
+    // Backwards: the weighted search for a fifth of the time given (it
+    // finds its solutions within seconds or not at all), then the one over
+    // features for the rest. They drop only pulls onto cells no box could
+    // be pushed to, so one that runs through every state it reaches proves
+    // that the level has no solution, and every search stops.
+    std::atomic<bool> none{false};
+    auto backward = [&](Clock::time_point until, int64_t limit) {
+        if (!pulls) return false;
+        Clock::time_point now = Clock::now();
+        for (bool features : {false, true}) {
+            Search search(backwards, pool, limit, features ? until : std::min(until, now + (until - now) / 5),
+                          &stop);
+            bool exhausted = false;
+            int64_t goal = search.run(3, Search::Pi::none, false, exhausted, features, true);
+            states += search.stateCount();
+            if (goal >= 0) {
+                keep(search.pushesTo(goal));
+                return true;
+            }
+            if (exhausted) {
+                none = true;
+                stop = true;
+                return false;
+            }
+        }
+        return false;
+    };
+    // On one processor they run first, half the time between them, and
     // most levels are solved by the first within a second; on more, beside
     // the search for the fewest pushes for the whole time.
     std::vector<std::thread> helpers;
     if (!limits.fewestPushes) {
         // Some solution, sooner: the quicker searches alone, for the whole
         // time, until the first of them has one.
-        auto first = [&](bool features, Clock::time_point until, int64_t limit) {
-            if (quick(until, features, limit)) stop = true;
-            return stop.load();
-        };
         if (threads == 1) {
-            if (!first(false, part(0.5), all)) first(true, deadline, all);
+            if (!forward(pulls ? part(0.5) : deadline, all)) backward(deadline, all);
         } else {
-            std::thread other([&, b = share(0.5)] { first(false, deadline, b); });
-            first(true, deadline, share(0.5));
+            std::thread other([&, b = share(0.5)] {
+                if (backward(deadline, b)) stop = true;
+            });
+            if (forward(deadline, share(0.5))) stop = true;
             other.join();
         }
     } else if (threads == 1) {
-        if (!quick(part(0.25), false, budget)) quick(part(0.25), true, budget);
+        if (!forward(part(0.25), budget)) backward(part(0.25), budget);
     } else if (threads == 2) {
         helpers.emplace_back([&, b = share(0.5)] {
-            if (!quick(part(0.5), false, b)) quick(deadline, true, b);
+            if (!forward(part(0.5), b)) backward(deadline, b);
         });
     } else {
-        helpers.emplace_back([&, b = share(0.25)] { quick(deadline, false, b); });
-        helpers.emplace_back([&, b = share(0.25)] { quick(deadline, true, b); });
+        helpers.emplace_back([&, b = share(0.25)] { forward(deadline, b); });
+        helpers.emplace_back([&, b = share(0.25)] { backward(deadline, b); });
     }
 
     // The search for the fewest pushes, which alone proves a minimum or
@@ -1888,7 +2011,7 @@ SolveResult solveLevel(const LevelGrid& grid, const SolverLimits& limits) {
     bool exhausted = false;
     int64_t goal = -1;
     auto fewest = [&](int64_t limit) {
-        Search search(board, pool, limit, deadline);
+        Search search(board, pool, limit, deadline, &stop);
         goal = search.run(1, Search::Pi::none, false, exhausted);
         states += search.stateCount();
         if (goal >= 0) {
@@ -1902,20 +2025,24 @@ SolveResult solveLevel(const LevelGrid& grid, const SolverLimits& limits) {
             result.message = "no sequence of pushes puts every box on a storage place";
         }
     };
-    if (limits.fewestPushes) fewest(budget);
+    if (limits.fewestPushes && !none) fewest(budget);
     // Proven either way: the quicker searches are not needed any more.
     if (goal >= 0 || exhausted) stop = true;
     for (std::thread& t : helpers) t.join();
-    if (limits.fewestPushes && goal < 0 && !exhausted && quickPushes < 0 && Clock::now() < deadline) {
+    if (limits.fewestPushes && goal < 0 && !exhausted && !none && quickPushes < 0 &&
+        Clock::now() < deadline) {
         // Every search stopped before the time was up without a solution
         // (out of room, or out of room to grow in time, or the quicker
-        // ones through every state their pruning leaves): the search over
-        // features once more with all the memory, and if that ends early
+        // ones through every state their pruning leaves): the quicker
+        // searches once more with all the memory, and if they end early
         // too, the search for the fewest pushes with all of it.
-        quick(deadline, true, all);
+        if (!forward(deadline, all)) backward(deadline, all);
         if (quickPushes < 0 && threads > 1 && Clock::now() < deadline) fewest(all);
     }
-    if (goal < 0 && !exhausted) {
+    if (goal < 0 && !exhausted && none && quickPushes < 0) {
+        result.status = SolveStatus::unsolvable;
+        result.message = "no sequence of pulls from the solved level leads back to the start";
+    } else if (goal < 0 && !exhausted) {
         if (quickPushes >= 0) {
             result.solution = quickSolution;
             result.pushes = quickPushes;

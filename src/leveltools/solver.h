@@ -12,20 +12,24 @@
 // on storage places. A box pushed into a tunnel (one wide, no storage
 // place, no way round) goes on through it in one move, every push counted.
 //
-// Two quicker searches give up the proof of the minimum to find some
-// solution: one trusts the lower bound three times over, the other sorts
-// the states by features (the storage places filled in the packing order,
-// the parts the boxes cut the floor into, the boxes on storage places out
-// of that order) and takes from every such cell
-// in turn the state reached with the fewest moves that brought no
-// progress. Both push only the fence where boxes fence off a PI corral
-// (by a bold rule first, by a safe one when the bold rule left them
-// nothing to search), and take a box that reaches the door of a room
-// holding every storage place straight to its place, in an order fixed
-// beforehand. Their shortest solution is given, labelled "best found",
-// when the search for the fewest pushes runs out of its limit. On one
-// thread they run first, on more side by side with it, the memory shared
-// so that what a search that stopped held goes to those still running.
+// Quicker searches give up the proof of the minimum to find some solution.
+// Forwards, one sorts the states by features (the storage places filled
+// in the packing order, the parts the boxes cut the floor into, the boxes
+// on storage places out of that order) and takes from every such cell in
+// turn the state reached with the fewest moves that brought no progress;
+// it pushes only the fence where boxes fence off a PI corral (by a bold
+// rule first, by a safe one when the bold rule left it nothing to
+// search), and takes a box that reaches the door of a room holding every
+// storage place straight to its place, in an order fixed beforehand.
+// Backwards, on a level with as many storage places as boxes, the level
+// is played from its solved end, the boxes pulled, until the start is
+// reached: a search that trusts the lower bound three times over, then
+// one over features. A search backwards that runs through every state it
+// can reach proves that the level has no solution. The shortest solution
+// of the quicker searches is given, labelled "best found", when the search
+// for the fewest pushes runs out of its limit. On one thread they run
+// first, on more side by side with it, the memory shared so that what a
+// search that stopped held goes to those still running.
 //
 // A state is stored in about 31 bytes and a bit for every cell a box can
 // stand on (the boxes as one bit each, the figure's area as its top left
@@ -50,6 +54,11 @@ enum class SolveStatus {
     invalid,     // the level cannot be played as it stands (no start, ...)
 };
 
+// Which ways the quicker searches go: forwards from the start, pushing the
+// boxes; backwards from the solved level, pulling them (only on a level
+// with as many storage places as boxes); or both.
+enum class SearchWays { both, forwards, backwards };
+
 struct SolverLimits {
     // The states kept in memory are held to what fits in maxMemoryBytes
     // (each takes about 31 bytes and a bit for every cell a box can stand
@@ -65,9 +74,11 @@ struct SolverLimits {
     int threads = 1;
     // False: only the quicker searches run, and the first solution found
     // is given ("best found"), sooner than the fewest pushes would be.
-    // Nothing is proven then; only a level whose board shows before any
-    // search that it has no solution is called unsolvable.
+    // Nothing is proven then, but that a level has no solution where its
+    // board shows it before any search or a search backwards ran through
+    // every state it could reach.
     bool fewestPushes = true;
+    SearchWays ways = SearchWays::both;
 };
 
 // The states a search may keep under limits on a level with boxCells cells

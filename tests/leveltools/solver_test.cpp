@@ -276,10 +276,14 @@ TEST(Solver, AgreesWithBruteForceOnDrawnRooms) {
 }
 
 TEST(Solver, TheQuickerSearchesAloneFindASolutionWheneverThereIsOne) {
-    // What the quicker searches leave out (pushes other than those of a PI
-    // corral's fence, a goal room's free order, stops inside a tunnel) may
-    // cost pushes, never every solution. The search for the fewest pushes
-    // judges whether there is one. First three drawn rooms: in two, a
+    // What the quicker searches forwards leave out (pushes other than those
+    // of a PI corral's fence, a goal room's free order, stops inside a
+    // tunnel) may cost pushes, never every solution; the searches
+    // backwards pull a box only where some box could be pushed to from its
+    // start and from where a storage place is reached. Each way is tried
+    // alone (backwards only with as many places as boxes). The search for
+    // the fewest pushes judges whether there is a solution. First three
+    // drawn rooms: in two, a
     // corral holds an empty storage place that may stay empty (more places
     // than boxes, every fence box home), so no fence box has to move; in
     // the third, the bold PI rule cuts every solution, so the safe one must
@@ -316,27 +320,40 @@ TEST(Solver, TheQuickerSearchesAloneFindASolutionWheneverThereIsOne) {
         return (seed >> 16) % range;
     };
     for (int room = 0; room < 300; ++room) rooms.push_back(drawRoom(next, 8, 6, 4));
-    int solvedRooms = 0;
+    int solvedRooms = 0, pulledRooms = 0;
     for (const std::string& text : rooms) {
         std::vector<CollectionLevel> read = readCollection(text);
         ASSERT_EQ(read.size(), 1u) << text;
         ASSERT_TRUE(read[0].playable) << read[0].refusal << "\n" << text;
         const LevelGrid& g = read[0].grid;
         SolveResult r = solveLevel(g);
-        SolverLimits quicker;
-        quicker.fewestPushes = false;
-        SolveResult q = solveLevel(g, quicker);
-        if (r.status == SolveStatus::unsolvable) {
-            // (unsolvable only where the board shows it before any search)
-            EXPECT_NE(q.status, SolveStatus::bestFound) << text;
-            continue;
+        ASSERT_TRUE(r.status == SolveStatus::unsolvable || r.status == SolveStatus::minimal)
+            << r.message << "\n"
+            << text;
+        bool square = std::count(text.begin(), text.end(), '$') == std::count(text.begin(), text.end(), '.');
+        solvedRooms += r.status == SolveStatus::minimal;
+        pulledRooms += r.status == SolveStatus::minimal && square;
+        for (SearchWays way : {SearchWays::forwards, SearchWays::backwards}) {
+            SolverLimits quicker;
+            quicker.fewestPushes = false;
+            quicker.ways = way;
+            SolveResult q = solveLevel(g, quicker);
+            const char* name = way == SearchWays::forwards ? "forwards\n" : "backwards\n";
+            if (r.status == SolveStatus::unsolvable) {
+                // (unsolvable only where the board shows it before any search)
+                EXPECT_NE(q.status, SolveStatus::bestFound) << name << text;
+                break;  // (backwards it would go through every state to find as much)
+            }
+            if (way == SearchWays::backwards && !square) {
+                EXPECT_EQ(q.status, SolveStatus::notSolved) << name << text;
+                continue;
+            }
+            EXPECT_EQ(q.status, SolveStatus::bestFound) << q.message << name << text;
+            EXPECT_GE(q.pushes, r.pushes) << name << text;
         }
-        ASSERT_EQ(r.status, SolveStatus::minimal) << r.message << "\n" << text;
-        ++solvedRooms;
-        EXPECT_EQ(q.status, SolveStatus::bestFound) << q.message << "\n" << text;
-        EXPECT_GE(q.pushes, r.pushes) << text;
     }
     EXPECT_GT(solvedRooms, 50);
+    EXPECT_GT(pulledRooms, 30);
 }
 
 TEST(Solver, ProvesLevelsUnsolvable) {
@@ -367,8 +384,10 @@ TEST(Solver, FindsACorralThatCanNeverOpenAtOnce) {
     // it. No box is frozen, the boxes can be given places of their own,
     // and the search over every position needs thousands of states to
     // find that no solution exists; the corral's fence alone shows it at
-    // the start, so each of the searches stops there (the two quicker ones
-    // twice: they try again with the safe PI rule when they run out).
+    // the start, so each of the searches forwards stops there (the quicker
+    // one twice: it tries again with the safe PI rule when it runs out).
+    // The searches backwards know nothing of the start's corrals; they are
+    // left out for the count.
     LevelGrid g = level(
         "#########\n"
         "#   #   #\n"
@@ -379,7 +398,10 @@ TEST(Solver, FindsACorralThatCanNeverOpenAtOnce) {
         "#  #.   #\n"
         "#########\n");
     ASSERT_EQ(bruteForcePushes(g), -1);
-    SolveResult r = solveLevel(g);
+    EXPECT_EQ(solveLevel(g).status, SolveStatus::unsolvable);
+    SolverLimits forwards;
+    forwards.ways = SearchWays::forwards;
+    SolveResult r = solveLevel(g, forwards);
     EXPECT_EQ(r.status, SolveStatus::unsolvable) << solveStatusText(r.status);
     EXPECT_LE(r.states, 5);
 }
@@ -497,12 +519,13 @@ TEST(Solver, AQuickerSolutionIsGivenAsBestFoundWhenNoMinimumIsProven) {
 }
 
 TEST(Solver, FillsAGoalRoomInOrderInTheQuickerSearch) {
-    // A row of storage places behind one door: the quicker search takes
-    // each box from the door straight to its place, the deepest first, in
-    // one move. Held to 48 states a search, the search for the fewest
-    // pushes cannot finish, and the quicker one finds a solution only with
-    // the goal room's moves (without them it needs 56): given as best
-    // found, and it plays.
+    // A row of storage places behind one door: the quicker search forwards
+    // takes each box from the door straight to its place, the deepest
+    // first, in one move. Held to 150 states a search, the search for the
+    // fewest pushes cannot finish, and the quicker one forwards finds a
+    // solution only with the goal room's moves (without them not even with
+    // 190): given as best found, and it plays. (The searches backwards
+    // start with the room full and are left out.)
     LevelGrid g = level(
         "##########\n"
         "#####    #\n"
@@ -514,7 +537,8 @@ TEST(Solver, FillsAGoalRoomInOrderInTheQuickerSearch) {
     SolveResult full = solveLevel(g);
     ASSERT_EQ(full.status, SolveStatus::minimal) << full.message;
     SolverLimits limits;
-    limits.maxStates = 48;
+    limits.maxStates = 150;
+    limits.ways = SearchWays::forwards;
     SolveResult r = solveLevel(g, limits);
     ASSERT_EQ(r.status, SolveStatus::bestFound) << solveStatusText(r.status) << " " << r.message;
     EXPECT_GE(r.pushes, full.pushes);
@@ -543,10 +567,11 @@ TEST(Solver, KeepsNoMoreStatesThanItsMemoryHolds) {
     SolveResult cut = solveLevel(g, small);
     EXPECT_NE(cut.status, SolveStatus::minimal);
     EXPECT_LE(cut.stateLimit, full.states / 4);
-    // Each of the searches (the two quicker ones, the one for the fewest
-    // pushes, the quicker one over the feature space once more when that
-    // one ran out of room) stops at the limit.
-    EXPECT_LE(cut.states, 4 * cut.stateLimit);
+    // Each of the searches stops at the limit: forwards over features
+    // (under the bold PI rule, and under the safe one should the bold run
+    // out), backwards weighted and over features, the one for the fewest
+    // pushes, and all of them once more when each ran out of room.
+    EXPECT_LE(cut.states, 10 * cut.stateLimit);
 }
 
 TEST(Solver, ReplayRefusesWrongSolutions) {
