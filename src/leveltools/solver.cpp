@@ -898,8 +898,14 @@ public:
     // the searches side by side hold no more than one such table would.
     void fitTable() {
         maxTable_ = size_t(1) << 16;
-        while (static_cast<double>(maxTable_) < 1.25 * static_cast<double>(maxStates_ + 1)) maxTable_ *= 2;
+        while (static_cast<double>(maxTable_) < 1.25 * static_cast<double>(keeps() + 1)) maxTable_ *= 2;
     }
+    // The states the search keeps for those it has taken from the pool. A
+    // state of the search over features costs a fifth more (a weight of its
+    // own, and queue entries of 8 bytes in place of 4), so it keeps four
+    // fifths of them: with two such searches side by side the memory held
+    // stays within the budget.
+    int64_t keeps() const { return features_ ? maxStates_ - maxStates_ / 5 : maxStates_; }
     // The memory is let go before the states go back to the pool, so that
     // the searches still running never hold more between them.
     ~Search() {
@@ -945,6 +951,7 @@ public:
                 bool pulls = false) {
         weight_ = weight;
         features_ = features;
+        fitTable();
         pulls_ = pulls;
         corralPruning_ = corrals != Pi::none;
         strictPi_ = corrals == Pi::safe;
@@ -1650,8 +1657,7 @@ private:
                         noteRoomMove(f, roomPath, box, d, run);
                         enqueue(f, g);
                     }
-                } else if ((static_cast<int64_t>(g_.size()) >= maxStates_ && !takeMore()) ||
-                           !growthInTime()) {
+                } else if ((static_cast<int64_t>(g_.size()) >= keeps() && !takeMore()) || !growthInTime()) {
                     ok = false;
                 } else {
                     uint16_t h = deadState;

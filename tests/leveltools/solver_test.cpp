@@ -521,11 +521,11 @@ TEST(Solver, AQuickerSolutionIsGivenAsBestFoundWhenNoMinimumIsProven) {
 TEST(Solver, FillsAGoalRoomInOrderInTheQuickerSearch) {
     // A row of storage places behind one door: the quicker search forwards
     // takes each box from the door straight to its place, the deepest
-    // first, in one move. Held to 150 states a search, the search for the
-    // fewest pushes cannot finish, and the quicker one forwards finds a
-    // solution only with the goal room's moves (without them not even with
-    // 190): given as best found, and it plays. (The searches backwards
-    // start with the room full and are left out.)
+    // first, in one move. Held to 200 states a search, the search for the
+    // fewest pushes cannot finish (it needs 250), and the quicker one
+    // forwards (which keeps four fifths of them) finds a solution only with
+    // the goal room's moves: given as best found, and it plays. (The
+    // searches backwards start with the room full and are left out.)
     LevelGrid g = level(
         "##########\n"
         "#####    #\n"
@@ -537,7 +537,7 @@ TEST(Solver, FillsAGoalRoomInOrderInTheQuickerSearch) {
     SolveResult full = solveLevel(g);
     ASSERT_EQ(full.status, SolveStatus::minimal) << full.message;
     SolverLimits limits;
-    limits.maxStates = 150;
+    limits.maxStates = 200;
     limits.ways = SearchWays::forwards;
     SolveResult r = solveLevel(g, limits);
     ASSERT_EQ(r.status, SolveStatus::bestFound) << solveStatusText(r.status) << " " << r.message;
