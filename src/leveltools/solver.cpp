@@ -971,19 +971,19 @@ public:
         }
         // The starts: forwards the figure's area; backwards the figure in
         // each part of the floor the boxes leave free.
-        std::vector<int> starts(1, b_.startCell);
+        std::vector<int> starts;  // the areas' representatives
         if (pulls_) {
-            starts.clear();
             std::vector<uint8_t> covered(b_.cells, 0);
             for (int c = 0; c < b_.cells; ++c) {
                 if (boxAt_[c] || covered[c]) continue;
-                areaRepresentative(c);
+                starts.push_back(areaRepresentative(c));
                 for (int x = 0; x < b_.cells; ++x) covered[x] |= seen_[x] == stamp_;
-                starts.push_back(c);
             }
+        } else {
+            starts.push_back(areaRepresentative(b_.startCell));
         }
         for (int start : starts) {
-            setArea(key.data(), areaRepresentative(start));
+            setArea(key.data(), start);
             uint32_t root =
                 insert(key.data(), hashKey(key.data()), 0xFFFFFFFFu, 0, static_cast<uint16_t>(h), 0);
             if (features_) {
