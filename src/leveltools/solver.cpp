@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "game/level/level_rules.h"
+#include "leveltools/state_pool.h"
 
 namespace {
 
@@ -838,32 +839,6 @@ private:
     }
 };
 
-// The states the searches of one level may keep between them. A search
-// takes its share when it starts and gives back all it took when it ends;
-// one that has filled its share takes more from what the searches that
-// ended gave back, so that the memory of a search that stopped (out of
-// room, or through every state its pruning leaves) is not left unused
-// while another runs on.
-class StatePool {
-public:
-    explicit StatePool(int64_t states) : free_(states), all_(states) {}
-    // Up to want states, as many as are free.
-    int64_t take(int64_t want) {
-        int64_t have = free_.load();
-        while (true) {
-            int64_t got = std::min(want, have);
-            if (got <= 0) return 0;
-            if (free_.compare_exchange_weak(have, have - got)) return got;
-        }
-    }
-    void give(int64_t states) { free_ += states; }
-    int64_t all() const { return all_; }
-
-private:
-    std::atomic<int64_t> free_;
-    int64_t all_;
-};
-
 class Search {
 public:
     // The search keeps share states of the pool's, and more as the pool
@@ -920,6 +895,13 @@ public:
         featureQueues_ = {};
         chunks_ = {};
         pool_.give(maxStates_);
+        if (givesWay_) pool_.leaveGivingWay();
+    }
+    // This search ends when a search beside it finds the pool empty (see
+    // StatePool::claim).
+    void giveWay() {
+        if (!givesWay_) pool_.enterGivingWay();
+        givesWay_ = true;
     }
     Search(const Search&) = delete;
     Search& operator=(const Search&) = delete;
@@ -1015,6 +997,7 @@ public:
             // An expansion takes microseconds (a corral's small search up to
             // some milliseconds), so the clock is read at each.
             if (Clock::now() > deadline_ || (stop_ && stop_->load())) return -1;
+            if (givesWay_ && pool_.wanted()) return -1;
             if (!expand(s, child)) return -1;
         }
     }
@@ -1054,6 +1037,7 @@ private:
     int64_t maxStates_;  // the states taken from the pool
     Clock::time_point deadline_;
     const std::atomic<bool>* stop_;
+    bool givesWay_ = false;
     int k_ = 0, keyBytes_ = 2, weight_ = 1;
     bool corralPruning_ = false, strictPi_ = false, goalRoom_ = false, pulls_ = false;
     int targetArea_ = -1;  // backwards: the figure's area at the goal
@@ -1293,7 +1277,9 @@ private:
 
     // More states from the pool, a sixty-fourth of it at a time.
     bool takeMore() {
-        int64_t got = pool_.take(std::max<int64_t>(1, pool_.all() / 64));
+        int64_t want = std::max<int64_t>(1, pool_.all() / 64);
+        int64_t got = pool_.take(want);
+        if (got == 0 && !givesWay_ && pool_.claim(deadline_)) got = pool_.take(want);
         maxStates_ += got;
         fitTable();
         return got > 0;
@@ -1627,21 +1613,20 @@ private:
                 // which grows by one for a move that neither packs a box,
                 // nor joins parts of the free floor, nor brings the boxes
                 // nearer the storage places by the lower bound.
+                // The features are counted only for a child that is queued
+                // (a flood of the floor each).
                 int childPacked = 0, childRegions = 0;
-                bool advised = false;
-                if (features_) {
+                auto weight = [&](uint16_t childBound) {
                     childPacked = packedBoxes();
                     childRegions = regions();
-                    advised = childPacked > packed || childRegions < parentRegions;
-                }
-                auto weight = [&](uint16_t childBound) {
+                    bool advised = childPacked > packed || childRegions < parentRegions;
                     bool nearer = childBound < h_[s];
                     return static_cast<uint16_t>(std::min(0xFFFF, w_[s] + (advised || nearer ? 0 : 1)));
                 };
                 if (found >= 0 && features_) {
                     uint32_t f = static_cast<uint32_t>(found);
-                    uint16_t w = weight(h_[f]);
-                    if (h_[f] != deadState && !closed_[f] && w < w_[f]) {
+                    uint16_t w = h_[f] != deadState && !closed_[f] && w_[s] < w_[f] ? weight(h_[f]) : w_[f];
+                    if (w < w_[f]) {
                         g_[f] = g;
                         parent_[f] = s;
                         push_[f] = pushCode;
@@ -1706,7 +1691,8 @@ private:
                     }
                     noteRoomMove(t, roomPath, box, d, run);
                     if (h != deadState && features_) {
-                        enqueueFeature(t, weight(h), childPacked, childRegions);
+                        uint16_t w = weight(h);
+                        enqueueFeature(t, w, childPacked, childRegions);
                     } else if (h != deadState) {
                         enqueue(t, g);
                     }
@@ -1903,6 +1889,12 @@ SolveResult solveLevel(const LevelGrid& grid, const SolverLimits& limits) {
     // The memory is shared out: the search for the fewest pushes gets half
     // of it when the quicker searches run beside it, and a search that
     // fills its share takes on what the searches that ended gave back.
+    // When none is left, a quicker search that fills its share ends the
+    // search for the fewest pushes and takes on its memory: on a level so
+    // big, that search would not have proven a minimum in time, and the
+    // quicker ones ran out of memory before they ran out of time (with
+    // twice the memory, 4 of the 57 public levels left unsolved in 20 s
+    // were solved).
     int64_t all = stateBudget(limits, boxCells);
     StatePool pool(all);
     auto share = [&](double fraction) {
@@ -2016,8 +2008,9 @@ SolveResult solveLevel(const LevelGrid& grid, const SolverLimits& limits) {
     // that there is no solution.
     bool exhausted = false;
     int64_t goal = -1;
-    auto fewest = [&](int64_t limit) {
+    auto fewest = [&](int64_t limit, bool givingWay) {
         Search search(board, pool, limit, deadline, &stop);
+        if (givingWay) search.giveWay();
         goal = search.run(1, Search::Pi::none, false, exhausted);
         states += search.stateCount();
         if (goal >= 0) {
@@ -2031,7 +2024,7 @@ SolveResult solveLevel(const LevelGrid& grid, const SolverLimits& limits) {
             result.message = "no sequence of pushes puts every box on a storage place";
         }
     };
-    if (limits.fewestPushes && !none) fewest(budget);
+    if (limits.fewestPushes && !none) fewest(budget, threads > 1);
     // Proven either way: the quicker searches are not needed any more.
     if (goal >= 0 || exhausted) stop = true;
     for (std::thread& t : helpers) t.join();
@@ -2043,7 +2036,7 @@ SolveResult solveLevel(const LevelGrid& grid, const SolverLimits& limits) {
         // searches once more with all the memory, and if they end early
         // too, the search for the fewest pushes with all of it.
         if (!forward(deadline, all)) backward(deadline, all);
-        if (quickPushes < 0 && threads > 1 && Clock::now() < deadline) fewest(all);
+        if (quickPushes < 0 && threads > 1 && Clock::now() < deadline) fewest(all, false);
     }
     if (goal < 0 && !exhausted && none && quickPushes < 0) {
         result.status = SolveStatus::unsolvable;
