@@ -1910,7 +1910,8 @@ SolveResult solveLevel(const LevelGrid& grid, const SolverLimits& limits) {
     // The quicker searches give up the proof for a solution sooner. Forwards,
     // the search over features prunes with PI corrals; backwards (the level
     // played from its solved end, pulling the boxes) the weighted search
-    // and the one over features. They find solutions on different levels:
+    // and the one over features. They find solutions on different levels
+    // (with the backward weighted search trusting the bound 3 times over):
     // of the 164 public levels the searches had left unsolved or only
     // "best found", the forward weighted search alone solved 47 in 20 s,
     // the forward one over features 67, the backward ones 85 and 81, and
@@ -1950,12 +1951,19 @@ SolveResult solveLevel(const LevelGrid& grid, const SolverLimits& limits) {
         }
         return false;
     };
-    // Backwards: the weighted search for a fifth of the time given (it
-    // finds its solutions within seconds or not at all), then the one over
-    // features for the rest. They drop only pulls onto cells no box could
-    // be pushed to, so one that runs through every state it reaches proves
-    // that the level has no solution, and every search stops.
+    // Backwards: the weighted search for a fifth of the time given (it finds
+    // its solutions within seconds or not at all), then the one over features
+    // for the rest. The weighted one trusts the lower bound 64 times over,
+    // all but greedily: of 87 hard public levels (the 53 left unsolved in
+    // 20 s and 34 solved by the searches backwards since they came) the
+    // default schedule solved 34 with it 3 times over, 36 with 5, 38 with 8,
+    // 39 with 16 and 41 with 64, and with 64 none of the 34 was lost
+    // (XSokoban 13, 15, 19 and 37 came); with a third of the time for it,
+    // 40. They drop only pulls onto cells no box could be pushed to, so one
+    // that runs through every state it reaches proves that the level has no
+    // solution, and every search stops.
     std::atomic<bool> none{false};
+    constexpr int backwardWeight = 64;
     auto backward = [&](Clock::time_point until, int64_t limit) {
         if (!pulls) return false;
         Clock::time_point now = Clock::now();
@@ -1963,7 +1971,7 @@ SolveResult solveLevel(const LevelGrid& grid, const SolverLimits& limits) {
             Search search(backwards, pool, limit, features ? until : std::min(until, now + (until - now) / 5),
                           &stop);
             bool exhausted = false;
-            int64_t goal = search.run(3, Search::Pi::none, false, exhausted, features, true);
+            int64_t goal = search.run(backwardWeight, Search::Pi::none, false, exhausted, features, true);
             states += search.stateCount();
             if (goal >= 0) {
                 keep(search.pushesTo(goal));

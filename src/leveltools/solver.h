@@ -23,13 +23,15 @@
 // storage place straight to its place, in an order fixed beforehand.
 // Backwards, on a level with as many storage places as boxes, the level
 // is played from its solved end, the boxes pulled, until the start is
-// reached: a search that trusts the lower bound three times over, then
-// one over features. A search backwards that runs through every state it
-// can reach proves that the level has no solution. The shortest solution
-// of the quicker searches is given, labelled "best found", when the search
-// for the fewest pushes runs out of its limit. On one thread they run
-// first, on more side by side with it, the memory shared so that what a
-// search that stopped held goes to those still running.
+// reached: a search that trusts the lower bound 64 times over, all but
+// greedily, then one over features. A search backwards that runs through
+// every state it can reach proves that the level has no solution. The
+// shortest solution of the quicker searches is given, labelled "best
+// found", when the search for the fewest pushes runs out of its limit. On
+// one thread they run first, on more side by side with it, the memory
+// shared so that what a search that stopped held goes to those still
+// running; when they have filled it, the search for the fewest pushes
+// gives way to them.
 //
 // A state is stored in about 31 bytes and a bit for every cell a box can
 // stand on (the boxes as one bit each, the figure's area as its top left
