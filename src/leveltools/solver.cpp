@@ -895,13 +895,13 @@ public:
         featureQueues_ = {};
         chunks_ = {};
         pool_.give(maxStates_);
-        if (givesWay_) pool_.leaveGivingWay();
+        if (rank_ != StatePool::finding) pool_.leaveGivingWay(rank_);
     }
-    // This search ends when a search beside it finds the pool empty (see
-    // StatePool::claim).
-    void giveWay() {
-        if (!givesWay_) pool_.enterGivingWay();
-        givesWay_ = true;
+    // This search ends when a search of a higher rank beside it finds the
+    // pool empty (see StatePool::claim). Called once, before run.
+    void giveWay(StatePool::Rank rank) {
+        rank_ = rank;
+        pool_.enterGivingWay(rank);
     }
     Search(const Search&) = delete;
     Search& operator=(const Search&) = delete;
@@ -997,7 +997,7 @@ public:
             // An expansion takes microseconds (a corral's small search up to
             // some milliseconds), so the clock is read at each.
             if (Clock::now() > deadline_ || (stop_ && stop_->load())) return -1;
-            if (givesWay_ && pool_.wanted()) return -1;
+            if (rank_ != StatePool::finding && pool_.wanted(rank_)) return -1;
             if (!expand(s, child)) return -1;
         }
     }
@@ -1037,7 +1037,7 @@ private:
     int64_t maxStates_;  // the states taken from the pool
     Clock::time_point deadline_;
     const std::atomic<bool>* stop_;
-    bool givesWay_ = false;
+    StatePool::Rank rank_ = StatePool::finding;  // how far it gives way to the others
     int k_ = 0, keyBytes_ = 2, weight_ = 1;
     bool corralPruning_ = false, strictPi_ = false, goalRoom_ = false, pulls_ = false;
     int targetArea_ = -1;  // backwards: the figure's area at the goal
@@ -1279,7 +1279,7 @@ private:
     bool takeMore() {
         int64_t want = std::max<int64_t>(1, pool_.all() / 64);
         int64_t got = pool_.take(want);
-        if (got == 0 && !givesWay_ && pool_.claim(deadline_)) got = pool_.take(want);
+        if (got == 0 && pool_.claim(rank_, deadline_)) got = pool_.take(want);
         maxStates_ += got;
         fitTable();
         return got > 0;
@@ -1964,9 +1964,17 @@ SolveResult solveLevel(const LevelGrid& grid, const SolverLimits& limits) {
     // solution, and every search stops.
     std::atomic<bool> none{false};
     constexpr int backwardWeight = 64;
-    auto backward = [&](Clock::time_point until, int64_t limit) {
+    // A solution found so greedily often takes many more pushes than
+    // needed (at 20 s, 54 of the public levels got longer ones than with
+    // the bound trusted 3 times over). With improve, on a thread of its own,
+    // the search backwards then goes on for the rest of its time trusting
+    // the bound 3 times over, for a shorter one; it gives way to the
+    // searches still looking for a first solution, like the search for the
+    // fewest pushes.
+    auto backward = [&](Clock::time_point until, int64_t limit, bool improve = false) {
         if (!pulls) return false;
         Clock::time_point now = Clock::now();
+        bool solved = false;
         for (bool features : {false, true}) {
             Search search(backwards, pool, limit, features ? until : std::min(until, now + (until - now) / 5),
                           &stop);
@@ -1975,7 +1983,8 @@ SolveResult solveLevel(const LevelGrid& grid, const SolverLimits& limits) {
             states += search.stateCount();
             if (goal >= 0) {
                 keep(search.pushesTo(goal));
-                return true;
+                solved = true;
+                break;
             }
             if (exhausted) {
                 none = true;
@@ -1983,7 +1992,15 @@ SolveResult solveLevel(const LevelGrid& grid, const SolverLimits& limits) {
                 return false;
             }
         }
-        return false;
+        if (solved && improve) {
+            Search search(backwards, pool, limit, until, &stop);
+            search.giveWay(StatePool::improving);
+            bool exhausted = false;
+            int64_t goal = search.run(3, Search::Pi::none, false, exhausted, false, true);
+            states += search.stateCount();
+            if (goal >= 0) keep(search.pushesTo(goal));
+        }
+        return solved;
     };
     // On one processor they run first, half the time between them, and
     // most levels are solved by the first within a second; on more, beside
@@ -2005,11 +2022,11 @@ SolveResult solveLevel(const LevelGrid& grid, const SolverLimits& limits) {
         if (!forward(part(0.25), budget)) backward(part(0.25), budget);
     } else if (threads == 2) {
         helpers.emplace_back([&, b = share(0.5)] {
-            if (!forward(part(0.5), b)) backward(deadline, b);
+            if (!forward(part(0.5), b)) backward(deadline, b, true);
         });
     } else {
         helpers.emplace_back([&, b = share(0.25)] { forward(deadline, b); });
-        helpers.emplace_back([&, b = share(0.25)] { backward(deadline, b); });
+        helpers.emplace_back([&, b = share(0.25)] { backward(deadline, b, true); });
     }
 
     // The search for the fewest pushes, which alone proves a minimum or
@@ -2018,7 +2035,7 @@ SolveResult solveLevel(const LevelGrid& grid, const SolverLimits& limits) {
     int64_t goal = -1;
     auto fewest = [&](int64_t limit, bool givingWay) {
         Search search(board, pool, limit, deadline, &stop);
-        if (givingWay) search.giveWay();
+        if (givingWay) search.giveWay(StatePool::proving);
         goal = search.run(1, Search::Pi::none, false, exhausted);
         states += search.stateCount();
         if (goal >= 0) {

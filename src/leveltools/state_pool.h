@@ -33,26 +33,39 @@ public:
     }
     int64_t all() const { return all_; }
 
-    // A search that gives way (the search for the fewest pushes beside the
-    // quicker ones) ends when another search finds the pool empty, and so
-    // gives its states to the search that is still finding its way.
-    void enterGivingWay() {
+    // How far a search gives way to the others when the pool is empty.
+    // A search improving on a solution found gives way to every other; the
+    // search for the fewest pushes (beside the quicker ones) to those still
+    // looking for a first solution, which give way to none: on a level so
+    // big that they fill the memory, it would not have proven a minimum in
+    // time.
+    enum Rank { improving = 0, proving = 1, finding = 2 };
+
+    void enterGivingWay(Rank rank) {
         std::lock_guard<std::mutex> lock(mutex_);
-        ++givingWay_;
+        ++givingWay_[rank];
     }
-    void leaveGivingWay() {
+    void leaveGivingWay(Rank rank) {
         std::lock_guard<std::mutex> lock(mutex_);
-        --givingWay_;
+        --givingWay_[rank];
         changed_.notify_all();
     }
-    bool wanted() const { return wanted_.load(std::memory_order_relaxed); }
-    // With the pool empty: asks the searches that give way to end and waits
-    // (until the deadline at most) for their states. True when some came.
-    bool claim(std::chrono::steady_clock::time_point deadline) {
+    // True when a search of a higher rank than rank has claimed: a search
+    // giving way at rank then ends, and gives its states back.
+    bool wanted(Rank rank) const { return wanted_.load(std::memory_order_relaxed) > rank; }
+    // With the pool empty: asks the searches that give way below rank to
+    // end and waits (until the deadline at most) for their states. True
+    // when some came.
+    bool claim(Rank rank, std::chrono::steady_clock::time_point deadline) {
         std::unique_lock<std::mutex> lock(mutex_);
-        if (givingWay_ == 0) return free_ > 0;
-        wanted_ = true;
-        return changed_.wait_until(lock, deadline, [&] { return free_ > 0 || givingWay_ == 0; }) && free_ > 0;
+        auto below = [&] {
+            int searches = 0;
+            for (int r = 0; r < rank; ++r) searches += givingWay_[r];
+            return searches;
+        };
+        if (below() == 0) return free_ > 0;
+        if (wanted_.load() < rank) wanted_ = rank;
+        return changed_.wait_until(lock, deadline, [&] { return free_ > 0 || below() == 0; }) && free_ > 0;
     }
 
 private:
@@ -60,6 +73,6 @@ private:
     int64_t all_;
     std::mutex mutex_;
     std::condition_variable changed_;
-    int givingWay_ = 0;
-    std::atomic<bool> wanted_{false};
+    int givingWay_[finding] = {};  // the searches giving way, by rank
+    std::atomic<int> wanted_{-1};  // the highest rank that claimed
 };

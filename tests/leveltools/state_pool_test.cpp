@@ -29,31 +29,49 @@ TEST(StatePool, AClaimWithNoSearchGivingWayDoesNotWait) {
     StatePool pool(10);
     ASSERT_EQ(pool.take(10), 10);
     Clock::time_point asked = Clock::now();
-    EXPECT_FALSE(pool.claim(asked + std::chrono::hours(1)));
+    EXPECT_FALSE(pool.claim(StatePool::finding, asked + std::chrono::hours(1)));
     EXPECT_LT(Clock::now() - asked, milliseconds(500));
-    EXPECT_FALSE(pool.wanted());
+    EXPECT_FALSE(pool.wanted(StatePool::improving));
 }
 
-// The search that gives way sees the claim, gives its states back and
-// leaves; the claiming search then takes them.
-TEST(StatePool, ASearchGivingWayHandsItsStatesToAClaim) {
-    StatePool pool(100);
-    ASSERT_EQ(pool.take(100), 100);  // 40 for the one giving way, 60 for the other
-    pool.enterGivingWay();
-    bool sawClaim = false;
-    std::thread givingWay([&] {
-        Clock::time_point until = Clock::now() + std::chrono::seconds(10);
-        while (!pool.wanted() && Clock::now() < until) std::this_thread::sleep_for(milliseconds(1));
-        sawClaim = pool.wanted();
-        if (sawClaim) pool.give(40);
-        pool.leaveGivingWay();
-    });
-    EXPECT_TRUE(pool.claim(Clock::now() + std::chrono::seconds(30)));
-    givingWay.join();
-    EXPECT_TRUE(sawClaim);
-    EXPECT_EQ(pool.take(100), 40);
-    // It has left: a later claim no longer waits for it.
-    EXPECT_FALSE(pool.claim(Clock::now() + std::chrono::hours(1)));
+// A search giving way sees a claim of a higher rank, gives its states back
+// and leaves; the claiming search then takes them. A claim of its own rank
+// or lower neither waits for it nor makes it end.
+TEST(StatePool, ASearchGivingWayHandsItsStatesToAClaimOfAHigherRank) {
+    struct Case {
+        StatePool::Rank givingWay, claiming;
+        bool handed;
+    };
+    for (Case c : {Case{StatePool::proving, StatePool::finding, true},
+                   Case{StatePool::improving, StatePool::finding, true},
+                   Case{StatePool::improving, StatePool::proving, true},
+                   Case{StatePool::proving, StatePool::proving, false},
+                   Case{StatePool::proving, StatePool::improving, false}}) {
+        SCOPED_TRACE(testing::Message() << "giving way " << c.givingWay << ", claiming " << c.claiming);
+        StatePool pool(100);
+        ASSERT_EQ(pool.take(100), 100);  // 40 for the one giving way, 60 for the other
+        pool.enterGivingWay(c.givingWay);
+        bool sawClaim = false;
+        std::thread givingWay([&] {
+            Clock::time_point until =
+                Clock::now() + (c.handed ? std::chrono::seconds(10) : milliseconds(200));
+            while (!pool.wanted(c.givingWay) && Clock::now() < until)
+                std::this_thread::sleep_for(milliseconds(1));
+            sawClaim = pool.wanted(c.givingWay);
+            if (sawClaim) pool.give(40);
+            pool.leaveGivingWay(c.givingWay);
+        });
+        Clock::time_point asked = Clock::now();
+        EXPECT_EQ(pool.claim(c.claiming, asked + std::chrono::seconds(30)), c.handed);
+        if (!c.handed) {
+            EXPECT_LT(Clock::now() - asked, milliseconds(100));
+        }
+        givingWay.join();
+        EXPECT_EQ(sawClaim, c.handed);
+        EXPECT_EQ(pool.take(100), c.handed ? 40 : 0);
+        // It has left: a later claim no longer waits for it.
+        EXPECT_FALSE(pool.claim(StatePool::finding, Clock::now() + std::chrono::hours(1)));
+    }
 }
 
 // A search that gives way but ends without states to give back (or is slow
@@ -61,16 +79,16 @@ TEST(StatePool, ASearchGivingWayHandsItsStatesToAClaim) {
 TEST(StatePool, AClaimEndsAtItsDeadlineOrWhenTheSearchGivingWayLeaves) {
     StatePool pool(10);
     ASSERT_EQ(pool.take(10), 10);
-    pool.enterGivingWay();
+    pool.enterGivingWay(StatePool::proving);
     Clock::time_point asked = Clock::now();
-    EXPECT_FALSE(pool.claim(asked + milliseconds(50)));
+    EXPECT_FALSE(pool.claim(StatePool::finding, asked + milliseconds(50)));
     EXPECT_GE(Clock::now() - asked, milliseconds(50));
     std::thread leaving([&] {
         std::this_thread::sleep_for(milliseconds(20));
-        pool.leaveGivingWay();
+        pool.leaveGivingWay(StatePool::proving);
     });
     asked = Clock::now();
-    EXPECT_FALSE(pool.claim(asked + std::chrono::seconds(20)));
+    EXPECT_FALSE(pool.claim(StatePool::finding, asked + std::chrono::seconds(20)));
     EXPECT_LT(Clock::now() - asked, std::chrono::seconds(10));
     leaving.join();
 }
