@@ -1968,9 +1968,9 @@ SolveResult solveLevel(const LevelGrid& grid, const SolverLimits& limits) {
     // needed (at 20 s, 54 of the public levels got longer ones than with
     // the bound trusted 3 times over). With improve, on a thread of its own,
     // the search backwards then goes on for the rest of its time trusting
-    // the bound 3 times over, for a shorter one; it gives way to the
-    // searches still looking for a first solution, like the search for the
-    // fewest pushes.
+    // the bound 3 times over, for a shorter one; it gives way to every
+    // other search, the search for the fewest pushes too (see
+    // StatePool::Rank).
     auto backward = [&](Clock::time_point until, int64_t limit, bool improve = false) {
         if (!pulls) return false;
         Clock::time_point now = Clock::now();
