@@ -74,7 +74,173 @@ struct Board {
     std::vector<int> packLevel;
     int packLevels = 1;
     std::vector<int> levelSize;  // [level] the places in it
+    // Pairs of boxes that can never both be brought to the end of the
+    // search (see findPairDeadlocks), by slot numbers: pairCode[a * slots
+    // + b] is pairAlways when the two can be brought there whatever part
+    // of the floor the figure is in, pairNever when from none, or else the
+    // number of a mixed pair, whose parts of the floor are pairPart[m *
+    // cells + cell] and pairGood[m] the bits of the parts they can be
+    // brought there from.
+    std::vector<int32_t> pairCode;
+    std::vector<uint8_t> pairPart;
+    std::vector<uint64_t> pairGood;
 };
+
+constexpr int32_t pairAlways = -1, pairNever = -2;
+
+// True when the boxes on cells x and y, the figure on cell figure, can
+// still be brought to the end of the search as far as those two alone go.
+bool pairFits(const Board& b, int x, int y, int figure) {
+    if (b.pairCode.empty()) return true;
+    int32_t code = b.pairCode[static_cast<size_t>(b.boxSlot[x]) * b.slotCell.size() + b.boxSlot[y]];
+    if (code == pairAlways) return true;
+    if (code == pairNever) return false;
+    int part = b.pairPart[static_cast<size_t>(code) * b.cells + figure];
+    return part >= 64 || ((b.pairGood[code] >> part) & 1) != 0;
+}
+
+// The pairs of boxes that cannot reach the end of the search even with no
+// other box on the board (see Board::pairCode). With other boxes about,
+// the two have no more room, so a state with such a pair is dead: two
+// boxes side by side along a wall with one storage place between them,
+// two in a dead end that only one can leave, and so on. Every pair of
+// cells a box can stand on is a small level of its own, with the figure
+// in one of the parts of the floor the two leave; the states from which
+// its end is reached are found backwards from that end. Forwards the end
+// is both boxes on storage places, the figure anywhere, and the moves
+// leading there, undone, are pulls; with pulling (the level played
+// backwards, see reverseBoard) the end is both boxes on the level's first
+// box cells with the figure in the part of its start, and the moves
+// undone are pushes. A move here is any move the searches make (onto a
+// cell a box can stand on), so nothing they could reach is called dead.
+void findPairDeadlocks(Board& b, bool pulling) {
+    b.pairCode.clear();
+    b.pairPart.clear();
+    b.pairGood.clear();
+    int slots = static_cast<int>(b.slotCell.size());
+    if (b.startBoxes.size() < 2 || slots < 2) return;
+    int cells = b.cells;
+    size_t pairs = static_cast<size_t>(slots) * (slots - 1) / 2;
+    // A pair's number, its cells, the parts of the floor it leaves (with
+    // 255 on its own cells) and where its states start in the list.
+    std::vector<int32_t> pairOf(static_cast<size_t>(slots) * slots, -1);
+    std::vector<int16_t> first(pairs), second(pairs);
+    std::vector<uint8_t> part(pairs * cells, 255);
+    std::vector<int32_t> base(pairs + 1, 0);
+    std::vector<int16_t> queue(cells);
+    size_t p = 0;
+    for (int i = 0; i < slots; ++i) {
+        for (int j = i + 1; j < slots; ++j, ++p) {
+            pairOf[static_cast<size_t>(i) * slots + j] = pairOf[static_cast<size_t>(j) * slots + i] =
+                static_cast<int32_t>(p);
+            first[p] = b.slotCell[i];
+            second[p] = b.slotCell[j];
+            uint8_t* parts = &part[p * cells];
+            int count = 0;
+            for (int c = 0; c < cells; ++c) {
+                if (parts[c] != 255 || c == first[p] || c == second[p]) continue;
+                int head = 0, tail = 0;
+                queue[tail++] = static_cast<int16_t>(c);
+                parts[c] = static_cast<uint8_t>(std::min(count, 254));
+                while (head < tail) {
+                    int x = queue[head++];
+                    for (int d = 0; d < dirCount; ++d) {
+                        int y = b.next[x][d];
+                        if (y < 0 || parts[y] != 255 || y == first[p] || y == second[p]) continue;
+                        parts[y] = parts[c];
+                        queue[tail++] = static_cast<int16_t>(y);
+                    }
+                }
+                ++count;
+            }
+            base[p + 1] = base[p] + std::min(count, 255);
+        }
+    }
+    auto pairAt = [&](int x, int y) {
+        return pairOf[static_cast<size_t>(b.boxSlot[x]) * slots + b.boxSlot[y]];
+    };
+    std::vector<uint8_t> good(static_cast<size_t>(base[pairs]), 0);
+    std::vector<int32_t> open;
+    auto reach = [&](int32_t q, int figure) {
+        int k = part[static_cast<size_t>(q) * cells + figure];
+        int32_t state = base[q] + k;
+        if (k == 255 || good[state]) return;
+        good[state] = 1;
+        open.push_back(state);
+    };
+    // The ends: the goals of the board (played backwards, those are the
+    // level's first box cells).
+    const std::vector<int16_t>& ends = b.goals;
+    for (size_t i = 0; i < ends.size(); ++i) {
+        for (size_t j = i + 1; j < ends.size(); ++j) {
+            int32_t q = pairAt(ends[i], ends[j]);
+            if (q < 0) continue;
+            if (pulling) {
+                reach(q, b.startCell);
+            } else {
+                for (int32_t state = base[q]; state < base[q + 1]; ++state) {
+                    if (!good[state]) open.push_back(state);
+                    good[state] = 1;
+                }
+            }
+        }
+    }
+    // Backwards from them: the state before each move that leads into a
+    // state already known good is good too.
+    std::vector<int32_t> pairAtState(static_cast<size_t>(base[pairs]));
+    for (size_t q = 0; q < pairs; ++q) {
+        for (int32_t state = base[q]; state < base[q + 1]; ++state)
+            pairAtState[state] = static_cast<int32_t>(q);
+    }
+    while (!open.empty()) {
+        int32_t state = open.back();
+        open.pop_back();
+        int32_t q = pairAtState[state];
+        int k = state - base[q];
+        const uint8_t* parts = &part[static_cast<size_t>(q) * cells];
+        for (int which = 0; which < 2; ++which) {
+            int box = which == 0 ? first[q] : second[q], other = which == 0 ? second[q] : first[q];
+            for (int d = 0; d < dirCount; ++d) {
+                int near = b.next[box][d];
+                if (near < 0 || near == other) continue;
+                if (pulling) {
+                    // Undoing a pull in direction d^1 that took the box from
+                    // near to box, the figure from box to the cell beyond.
+                    int beyond = b.next[box][d ^ 1];
+                    if (beyond < 0 || parts[beyond] != k || b.boxSlot[near] < 0) continue;
+                    reach(pairAt(near, other), box);
+                } else {
+                    // Undoing a push in direction d^1 that took the box from
+                    // near to box, the figure from behind near onto it.
+                    int behind = b.next[near][d];
+                    if (parts[near] != k || behind < 0 || behind == other || b.boxSlot[near] < 0) continue;
+                    reach(pairAt(near, other), behind);
+                }
+            }
+        }
+    }
+    b.pairCode.assign(static_cast<size_t>(slots) * slots, pairAlways);
+    for (size_t q = 0; q < pairs; ++q) {
+        int count = base[q + 1] - base[q], goodParts = 0;
+        uint64_t bits = 0;
+        for (int k = 0; k < count; ++k) {
+            if (!good[base[q] + k]) continue;
+            ++goodParts;
+            if (k < 64) bits |= uint64_t(1) << k;
+        }
+        if (goodParts == count) continue;
+        int32_t code = pairNever;
+        if (goodParts > 0) {
+            code = static_cast<int32_t>(b.pairGood.size());
+            b.pairGood.push_back(bits);
+            b.pairPart.insert(b.pairPart.end(), part.begin() + static_cast<ptrdiff_t>(q * cells),
+                              part.begin() + static_cast<ptrdiff_t>((q + 1) * cells));
+        }
+        int i = b.boxSlot[first[q]], j = b.boxSlot[second[q]];
+        b.pairCode[static_cast<size_t>(i) * slots + j] = b.pairCode[static_cast<size_t>(j) * slots + i] =
+            code;
+    }
+}
 
 // The tunnel cells (see Board::tunnelAxis), found by a flood from one
 // neighbour of each narrow cell that may not pass the cell itself.
@@ -400,6 +566,7 @@ bool reverseBoard(const Board& b, Board& r) {
     r.packLevel.assign(r.goals.size(), 0);
     r.packLevels = 1;
     r.levelSize.assign(1, static_cast<int>(r.goals.size()));
+    findPairDeadlocks(r, true);
     return true;
 }
 
@@ -516,6 +683,7 @@ bool buildBoard(const LevelGrid& grid, Board& b, SolveStatus& status, std::strin
     findTunnels(b);
     findGoalRoom(b);
     findPackingOrder(b);
+    findPairDeadlocks(b, false);
     return true;
 }
 
@@ -963,6 +1131,23 @@ public:
             }
         } else {
             starts.push_back(areaRepresentative(b_.startCell));
+        }
+        // A start with a pair of boxes that can never both be brought to
+        // the end is left out (a move checks only the pairs of the box it
+        // moved).
+        auto pairsFitAt = [&](int figure) {
+            for (size_t i = 0; i < boxes.size(); ++i)
+                for (size_t j = i + 1; j < boxes.size(); ++j)
+                    if (!pairFits(b_, boxes[i], boxes[j], figure)) return false;
+            return true;
+        };
+        starts.erase(
+            std::remove_if(starts.begin(), starts.end(), [&](int start) { return !pairsFitAt(start); }),
+            starts.end());
+        if (starts.empty()) {
+            for (int16_t x : b_.startBoxes) boxAt_[x] = 0;
+            exhausted = true;
+            return -1;
         }
         for (int start : starts) {
             setArea(key.data(), start);
@@ -1529,6 +1714,16 @@ private:
         return result;
     }
 
+    // True when the box moved to cell to (boxes[moved] before) fits with
+    // every other box as a pair, the figure on cell figure (see
+    // findPairDeadlocks); pairs without it fitted before the move.
+    bool pairsFit(const uint16_t* boxes, int moved, int to, int figure) const {
+        for (int j = 0; j < k_; ++j) {
+            if (j != moved && !pairFits(b_, to, boxes[j], figure)) return false;
+        }
+        return true;
+    }
+
     // True when the box just pushed to x is frozen together with a box that
     // stands off a goal.
     bool freezeDeadlock(int x) {
@@ -1647,7 +1842,7 @@ private:
                 } else {
                     uint16_t h = deadState;
                     bool solved = false;  // the matcher holds the child's own assignment
-                    if (pulls_ || !freezeDeadlock(to)) {
+                    if ((pulls_ || !freezeDeadlock(to)) && pairsFit(cur.data(), i, to, figure)) {
                         // A box that came the pushes it made nearer the goal
                         // the parent's cheapest assignment gave it leaves
                         // that assignment cheapest: no box's pushes to any
@@ -1959,9 +2154,10 @@ SolveResult solveLevel(const LevelGrid& grid, const SolverLimits& limits) {
     // default schedule solved 34 with it 3 times over, 36 with 5, 38 with 8,
     // 39 with 16 and 41 with 64, and with 64 none of the 34 was lost
     // (XSokoban 13, 15, 19 and 37 came); with a third of the time for it,
-    // 40. They drop only pulls onto cells no box could be pushed to, so one
-    // that runs through every state it reaches proves that the level has no
-    // solution, and every search stops.
+    // 40. They drop only pulls onto cells no box could be pushed to and
+    // states with a pair of boxes that could never both be pulled back to
+    // the start, so one that runs through every state it reaches proves
+    // that the level has no solution, and every search stops.
     std::atomic<bool> none{false};
     constexpr int backwardWeight = 64;
     // A solution found so greedily often takes many more pushes than

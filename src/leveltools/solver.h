@@ -7,10 +7,14 @@
 // pushes it needs on an empty board). States that can never be solved are
 // dropped: a box on a square from which no storage place can be reached, a
 // box frozen off a storage place together with its neighbours, boxes that
-// cannot all be given places of their own, and a corral (floor the figure
+// cannot all be given places of their own, a corral (floor the figure
 // cannot reach, fenced by boxes) whose fence boxes alone cannot all be put
-// on storage places. A box pushed into a tunnel (one wide, no storage
-// place, no way round) goes on through it in one move, every push counted.
+// on storage places, and a pair of boxes that could not both be put on
+// storage places even with no other box on the board (known for every
+// pair of cells, with the figure in each part of the floor the two leave,
+// from a search of all such pairs at the start). A box pushed into a
+// tunnel (one wide, no storage place, no way round) goes on through it in
+// one move, every push counted.
 //
 // Quicker searches give up the proof of the minimum to find some solution.
 // Forwards, one sorts the states by features (the storage places filled
@@ -24,7 +28,9 @@
 // Backwards, on a level with as many storage places as boxes, the level
 // is played from its solved end, the boxes pulled, until the start is
 // reached: a search that trusts the lower bound 64 times over, all but
-// greedily, then one over features. A search backwards that runs through
+// greedily, then one over features. They drop the pulls onto cells no
+// box could be pushed to, and a pair of boxes that could not both be
+// pulled back to the start. A search backwards that runs through
 // every state it can reach proves that the level has no solution. The
 // shortest solution of the quicker searches is given, labelled "best
 // found", when the search for the fewest pushes runs out of its limit. On

@@ -377,33 +377,62 @@ TEST(Solver, ProvesLevelsUnsolvable) {
     }
 }
 
-TEST(Solver, FindsACorralThatCanNeverOpenAtOnce) {
-    // The box at the bottom left fences off the corner below it; it can
-    // only be pushed into that corner or the one to its left, from which
-    // no box reaches a storage place, and the figure cannot get behind
-    // it. No box is frozen, the boxes can be given places of their own,
-    // and the search over every position needs thousands of states to
-    // find that no solution exists; the corral's fence alone shows it at
-    // the start, so each of the searches forwards stops there (the quicker
-    // one twice: it tries again with the safe PI rule when it runs out).
-    // The searches backwards know nothing of the start's corrals; they are
-    // left out for the count.
-    LevelGrid g = level(
-        "#########\n"
-        "#   #   #\n"
-        "# ..    #\n"
-        "# $  @  #\n"
-        "##  $$#.#\n"
-        "# $     #\n"
-        "#  #.   #\n"
-        "#########\n");
-    ASSERT_EQ(bruteForcePushes(g), -1);
-    EXPECT_EQ(solveLevel(g).status, SolveStatus::unsolvable);
-    SolverLimits forwards;
-    forwards.ways = SearchWays::forwards;
-    SolveResult r = solveLevel(g, forwards);
-    EXPECT_EQ(r.status, SolveStatus::unsolvable) << solveStatusText(r.status);
-    EXPECT_LE(r.states, 5);
+TEST(Solver, FindsDeadlocksOfAFewBoxesAtOnce) {
+    // Two unsolvable levels in which no box is frozen and the boxes can be
+    // given places of their own, so only a look at a few boxes together
+    // shows the deadlock, and it shows it at the start: the searches named
+    // store no more than the states given before they stop.
+    struct Case {
+        const char* what;
+        const char* text;
+        SearchWays ways;
+        bool fewestPushes;
+        int64_t states;
+    };
+    const Case cases[] = {
+        // The box at the bottom left fences off the corner below it; it
+        // can only be pushed into that corner or the one to its left, from
+        // which no box reaches a storage place, and the figure cannot get
+        // behind it. The search over every position needs thousands of
+        // states; the corral's fence alone shows it at the start, so each
+        // of the searches forwards stops there (the quicker one twice: it
+        // tries again with the safe PI rule when it runs out). The
+        // searches backwards know nothing of corrals; they are left out.
+        {"a corral that can never open",
+         "#########\n"
+         "#   #   #\n"
+         "# ..    #\n"
+         "# $  @  #\n"
+         "##  $$#.#\n"
+         "# $     #\n"
+         "#  #.   #\n"
+         "#########\n",
+         SearchWays::forwards, true, 5},
+        // The two boxes in the corridor can only be pushed one against the
+        // other: the figure never gets between them. Played backwards, the
+        // two can be pulled from the places at the end of the corridor out
+        // into the room and about it (some fifty states), but never both
+        // onto their first cells again. As a pair of boxes alone on the
+        // board they show it before any state is stored.
+        {"a pair of boxes that can never both reach the end",
+         "#############\n"
+         "#     #######\n"
+         "#      ######\n"
+         "#     @$ $..#\n"
+         "#############\n",
+         SearchWays::backwards, false, 0},
+    };
+    for (const Case& c : cases) {
+        LevelGrid g = level(c.text);
+        ASSERT_EQ(bruteForcePushes(g), -1) << c.what;
+        EXPECT_EQ(solveLevel(g).status, SolveStatus::unsolvable) << c.what;
+        SolverLimits limits;
+        limits.ways = c.ways;
+        limits.fewestPushes = c.fewestPushes;
+        SolveResult r = solveLevel(g, limits);
+        EXPECT_EQ(r.status, SolveStatus::unsolvable) << c.what << ": " << solveStatusText(r.status);
+        EXPECT_LE(r.states, c.states) << c.what;
+    }
 }
 
 TEST(Solver, FollowsThePlayRulesForOtherBlockCodes) {
