@@ -83,7 +83,7 @@ struct Board {
     // brought there from.
     std::vector<int32_t> pairCode;
     std::vector<uint8_t> pairPart;
-    std::vector<uint64_t> pairGood;
+    std::vector<uint8_t> pairGood;
 };
 
 constexpr int32_t pairAlways = -1, pairNever = -2;
@@ -96,14 +96,14 @@ bool pairFits(const Board& b, int x, int y, int figure) {
     if (code == pairAlways) return true;
     if (code == pairNever) return false;
     int part = b.pairPart[static_cast<size_t>(code) * b.cells + figure];
-    return part >= 64 || ((b.pairGood[code] >> part) & 1) != 0;
+    return ((b.pairGood[code] >> part) & 1) != 0;
 }
 
 // The pairs of boxes that cannot reach the end of the search even with no
 // other box on the board (see Board::pairCode). With other boxes about,
 // the two have no more room, so a state with such a pair is dead: two
-// boxes side by side along a wall with one storage place between them,
-// two in a dead end that only one can leave, and so on. Every pair of
+// boxes in a corridor the figure cannot get between, two in a dead end
+// that only one can leave, and so on. Every pair of
 // cells a box can stand on is a small level of its own, with the figure
 // in one of the parts of the floor the two leave; the states from which
 // its end is reached are found backwards from that end. Forwards the end
@@ -122,7 +122,9 @@ void findPairDeadlocks(Board& b, bool pulling) {
     int cells = b.cells;
     size_t pairs = static_cast<size_t>(slots) * (slots - 1) / 2;
     // A pair's number, its cells, the parts of the floor it leaves (with
-    // 255 on its own cells) and where its states start in the list.
+    // 255 on its own cells; the floor is one part without them, and each
+    // box cuts a part into four at the most, so there are seven at the
+    // most) and where its states start in the list.
     std::vector<int32_t> pairOf(static_cast<size_t>(slots) * slots, -1);
     std::vector<int16_t> first(pairs), second(pairs);
     std::vector<uint8_t> part(pairs * cells, 255);
@@ -141,7 +143,7 @@ void findPairDeadlocks(Board& b, bool pulling) {
                 if (parts[c] != 255 || c == first[p] || c == second[p]) continue;
                 int head = 0, tail = 0;
                 queue[tail++] = static_cast<int16_t>(c);
-                parts[c] = static_cast<uint8_t>(std::min(count, 254));
+                parts[c] = static_cast<uint8_t>(count);
                 while (head < tail) {
                     int x = queue[head++];
                     for (int d = 0; d < dirCount; ++d) {
@@ -153,7 +155,7 @@ void findPairDeadlocks(Board& b, bool pulling) {
                 }
                 ++count;
             }
-            base[p + 1] = base[p] + std::min(count, 255);
+            base[p + 1] = base[p] + count;
         }
     }
     auto pairAt = [&](int x, int y) {
@@ -222,11 +224,11 @@ void findPairDeadlocks(Board& b, bool pulling) {
     b.pairCode.assign(static_cast<size_t>(slots) * slots, pairAlways);
     for (size_t q = 0; q < pairs; ++q) {
         int count = base[q + 1] - base[q], goodParts = 0;
-        uint64_t bits = 0;
+        uint8_t bits = 0;
         for (int k = 0; k < count; ++k) {
             if (!good[base[q] + k]) continue;
             ++goodParts;
-            if (k < 64) bits |= uint64_t(1) << k;
+            bits = static_cast<uint8_t>(bits | 1 << k);
         }
         if (goodParts == count) continue;
         int32_t code = pairNever;
