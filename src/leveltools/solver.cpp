@@ -176,7 +176,6 @@ void findPairDeadlocks(Board& b, bool pulling) {
     for (size_t i = 0; i < ends.size(); ++i) {
         for (size_t j = i + 1; j < ends.size(); ++j) {
             int32_t q = pairAt(ends[i], ends[j]);
-            if (q < 0) continue;
             if (pulling) {
                 reach(q, b.startCell);
             } else {
@@ -1138,9 +1137,8 @@ public:
         // the end is left out (a move checks only the pairs of the box it
         // moved).
         auto pairsFitAt = [&](int figure) {
-            for (size_t i = 0; i < boxes.size(); ++i)
-                for (size_t j = i + 1; j < boxes.size(); ++j)
-                    if (!pairFits(b_, boxes[i], boxes[j], figure)) return false;
+            for (int i = 0; i < k_; ++i)
+                if (!pairsFit(boxes.data(), i, boxes[i], figure)) return false;
             return true;
         };
         starts.erase(
