@@ -902,17 +902,28 @@ public:
 
     // True when the boxes (cells in order) cannot all be put on storage
     // places from the figure's cell, nor the figure reach a cell marked
-    // with inside in insideMark.
+    // with inside in insideMark (the corral, whose smallest cell is
+    // corral). With fill, the storage places of the corral must hold boxes
+    // too: on a level with as many places as boxes every place is filled
+    // at the end, and while the figure stays out of the corral, a box gets
+    // into it only by a fence box's push. A box of the others could come
+    // in only over a fence box's cell after that box left it, with the
+    // figure on the far side; with the others taken off the board, the
+    // figure would walk in that way, which ends the search as well.
     bool dead(const std::vector<int16_t>& boxes, int figure, const std::vector<uint32_t>& insideMark,
-              uint32_t inside) {
+              uint32_t inside, int corral, bool fill) {
+        fill_ = fill;
         for (int16_t x : boxes) boxAt_[x] = 1;
         int rep = 0;
         bool open = flood(0, figure, rep, &insideMark, inside);
+        bool ended = atEnd(boxes, insideMark, inside);
         for (int16_t x : boxes) boxAt_[x] = 0;
-        bool all = true;
-        for (int16_t x : boxes) all = all && b_.isGoal[x];
-        if (open || all) return false;
+        if (open || ended) return false;
+        // The same fence can close off more than one corral, and the end
+        // depends on which.
         std::string key = keyOf(boxes, rep);
+        int16_t c = static_cast<int16_t>(fill ? corral : ~corral);
+        key.append(reinterpret_cast<const char*>(&c), sizeof c);
         int known = verdicts_.find(key);
         if (known >= 0) return known == 1;
         bool result = search(key, static_cast<int>(boxes.size()), insideMark, inside);
@@ -921,9 +932,23 @@ public:
     }
 
 private:
+    // The end of the fence's search, boxes in boxAt_: every box on a
+    // storage place, and with fill_ every place of the corral filled.
+    bool atEnd(const std::vector<int16_t>& boxes, const std::vector<uint32_t>& insideMark,
+               uint32_t inside) const {
+        for (int16_t x : boxes)
+            if (!b_.isGoal[x]) return false;
+        if (fill_) {
+            for (int16_t g : b_.goals)
+                if (insideMark[g] == inside && !boxAt_[g]) return false;
+        }
+        return true;
+    }
+
     static constexpr size_t maxVerdicts = size_t(1) << 20;
     static constexpr size_t maxPositions = 2000;
     const Board& b_;
+    bool fill_ = false;
     std::vector<uint8_t> boxAt_;
     std::vector<uint32_t> seen_[2];  // the area of a position, of its child
     uint32_t stamp_[2] = {0, 0};
@@ -962,7 +987,7 @@ private:
     }
 
     // Breadth first over the positions of the fence boxes; true when none
-    // reaches the end (all on storage places, or the figure inside).
+    // reaches the end (see atEnd), nor lets the figure inside.
     bool search(const std::string& startKey, int n, const std::vector<uint32_t>& insideMark,
                 uint32_t inside) {
         std::unordered_set<std::string> known{startKey};
@@ -989,10 +1014,8 @@ private:
                     child = boxes;
                     child[i] = static_cast<int16_t>(to);
                     std::sort(child.begin(), child.end());
-                    bool all = true;
-                    for (int16_t x : child) all = all && b_.isGoal[x];
                     int childRep = 0;
-                    if (all || flood(1, box, childRep, &insideMark, inside)) {
+                    if (atEnd(child, insideMark, inside) || flood(1, box, childRep, &insideMark, inside)) {
                         done = true;
                     } else {
                         std::string key = keyOf(child, childRep);
@@ -1293,7 +1316,8 @@ private:
             }
             if (!goalInside && !fenceOff) continue;
             std::sort(fence_.begin(), fence_.end());
-            if (corralCheck_->dead(fence_, figure, corralSeen_, id)) return true;
+            if (corralCheck_->dead(fence_, figure, corralSeen_, id, start, square_ && goalInside))
+                return true;
             // With more storage places than boxes, one inside may stay
             // empty: then only a fence box off its place must move.
             if (!pi || (!fenceOff && !square_)) continue;

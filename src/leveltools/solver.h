@@ -8,13 +8,14 @@
 // dropped: a box on a square from which no storage place can be reached, a
 // box frozen off a storage place together with its neighbours, boxes that
 // cannot all be given places of their own, a corral (floor the figure
-// cannot reach, fenced by boxes) whose fence boxes alone cannot all be put
-// on storage places, and a pair of boxes that could not both be put on
-// storage places even with no other box on the board (known for every
-// pair of cells, with the figure in each part of the floor the two leave,
-// from a search of all such pairs at the start). A box pushed into a
-// tunnel (one wide, no storage place, no way round) goes on through it in
-// one move, every push counted.
+// cannot reach, fenced by boxes) whose fence boxes alone can neither all
+// be put on storage places (with as many places as boxes, filling the
+// places inside it too) nor let the figure in, and a pair of boxes that
+// could not both be put on storage places even with no other box on the
+// board (known for every pair of cells, with the figure in each part of
+// the floor the two leave, from a search of all such pairs at the start).
+// A box pushed into a tunnel (one wide, no storage place, no way round)
+// goes on through it in one move, every push counted.
 //
 // Quicker searches give up the proof of the minimum to find some solution.
 // Forwards, one sorts the states by features (the storage places filled

@@ -378,10 +378,10 @@ TEST(Solver, ProvesLevelsUnsolvable) {
 }
 
 TEST(Solver, FindsDeadlocksOfAFewBoxesAtOnce) {
-    // Two unsolvable levels in which no box is frozen and the boxes can be
-    // given places of their own, so only a look at a few boxes together
-    // shows the deadlock, and it shows it at the start: the searches named
-    // store no more than the states given before they stop.
+    // Unsolvable levels in which no box is frozen off a storage place and
+    // the boxes can be given places of their own, so only a look at a few
+    // boxes together shows the deadlock, and it shows it at the start: the
+    // searches named store no more than the states given before they stop.
     struct Case {
         const char* what;
         const char* text;
@@ -421,6 +421,21 @@ TEST(Solver, FindsDeadlocksOfAFewBoxesAtOnce) {
          "#     @$ $..#\n"
          "#############\n",
          SearchWays::backwards, false, 0},
+        // The storage place at the top left lies in a corral fenced by the
+        // two boxes beside it, both on places: neither can be pushed while
+        // the other stands, and the figure never gets in, so the place stays
+        // empty. The box below can be given a place of its own (one of the
+        // fence's, which would move into the corner), no pair of the boxes
+        // is stuck alone, and no box is frozen off a place, so the other
+        // checks let the level be searched through (45 states).
+        {"a storage place the boxes on places fence off",
+         "############\n"
+         "#.**       #\n"
+         "#   #      #\n"
+         "#####  $   #\n"
+         "#         @#\n"
+         "############\n",
+         SearchWays::forwards, true, 5},
     };
     for (const Case& c : cases) {
         LevelGrid g = level(c.text);
