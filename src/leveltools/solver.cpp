@@ -7,7 +7,6 @@
 #include <array>
 #include <atomic>
 #include <chrono>
-#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <memory>
@@ -1370,7 +1369,6 @@ private:
     // its pushes: 1, or more through a tunnel.
     std::vector<uint16_t> g_, h_, push_;
     static constexpr int cellMask = 0x1FF, runShift = 11, maxRun = 31;
-    static constexpr int nearLastMove = 2;
     std::vector<uint8_t> closed_;
     std::vector<uint32_t> table_;  // state + 1 and its tag, 0 for an empty slot
     size_t maxTable_ = 0;
@@ -1782,22 +1780,6 @@ private:
             packed = packedBoxes();
             parentRegions = regions();
         }
-        // Forwards over features, the cell the last move left its box on
-        // (none at the start or after a goal-room move): a move that makes
-        // no progress weighs more when it moves a box more than
-        // nearLastMove cells (across and down) from there, so that the
-        // search finishes what it is doing in one place before it mixes in
-        // moves elsewhere that could be made at any time (in the manner of
-        // relevance cuts). On the 87 hard public levels, 20 s each, it
-        // solved Sasquatch II 44 in 2.4 s, which no search had, and
-        // GRIGoRusha 19 in 6 s instead of 13; the searches backwards do
-        // better without it (XSokoban 14 was lost).
-        int lastCell = -1;
-        if (features_ && !pulls_ && parent_[s] != 0xFFFFFFFFu && !(goalRoom_ && roomMoves_.count(s))) {
-            int d = push_[s] & 3, run = push_[s] >> runShift;
-            lastCell = (push_[s] >> 2) & cellMask;
-            for (int i = 0; i < run; ++i) lastCell = b_.next[lastCell][d];
-        }
         bool ok = true;
         for (int i = 0; i < k_ && ok; ++i) {
             int box = cur[i];
@@ -1849,9 +1831,7 @@ private:
                 // In the feature space: the child's cell, and its weight,
                 // which grows by one for a move that neither packs a box,
                 // nor joins parts of the free floor, nor brings the boxes
-                // nearer the storage places by the lower bound, and by two
-                // for such a move forwards of a box away from the last one
-                // moved (see lastCell).
+                // nearer the storage places by the lower bound.
                 // The features are counted only for a child that is queued
                 // (a flood of the floor each).
                 int childPacked = 0, childRegions = 0;
@@ -1860,13 +1840,7 @@ private:
                     childRegions = regions();
                     bool advised = childPacked > packed || childRegions < parentRegions;
                     bool nearer = childBound < h_[s];
-                    int cost = advised || nearer ? 0 : 1;
-                    if (cost > 0 && lastCell >= 0 &&
-                        std::abs(b_.cellRow[box] - b_.cellRow[lastCell]) +
-                                std::abs(b_.cellCol[box] - b_.cellCol[lastCell]) >
-                            nearLastMove)
-                        ++cost;
-                    return static_cast<uint16_t>(std::min(0xFFFF, w_[s] + cost));
+                    return static_cast<uint16_t>(std::min(0xFFFF, w_[s] + (advised || nearer ? 0 : 1)));
                 };
                 if (found >= 0 && features_) {
                     uint32_t f = static_cast<uint32_t>(found);
