@@ -912,33 +912,32 @@ public:
     // figure would walk in that way, which ends the search as well.
     bool dead(const std::vector<int16_t>& boxes, int figure, const std::vector<uint32_t>& insideMark,
               uint32_t inside, int corral, bool fill) {
-        fill_ = fill;
         for (int16_t x : boxes) boxAt_[x] = 1;
         int rep = 0;
         bool open = flood(0, figure, rep, &insideMark, inside);
-        bool ended = atEnd(boxes, insideMark, inside);
+        bool ended = atEnd(boxes, insideMark, inside, fill);
         for (int16_t x : boxes) boxAt_[x] = 0;
         if (open || ended) return false;
         // The same fence can close off more than one corral, and the end
         // depends on which.
         std::string key = keyOf(boxes, rep);
-        int16_t c = static_cast<int16_t>(fill ? corral : ~corral);
+        int16_t c = static_cast<int16_t>(corral);
         key.append(reinterpret_cast<const char*>(&c), sizeof c);
         int known = verdicts_.find(key);
         if (known >= 0) return known == 1;
-        bool result = search(key, static_cast<int>(boxes.size()), insideMark, inside);
+        bool result = search(key, static_cast<int>(boxes.size()), insideMark, inside, fill);
         if (verdicts_.size() < maxVerdicts) verdicts_.add(key, result);
         return result;
     }
 
 private:
     // The end of the fence's search, boxes in boxAt_: every box on a
-    // storage place, and with fill_ every place of the corral filled.
-    bool atEnd(const std::vector<int16_t>& boxes, const std::vector<uint32_t>& insideMark,
-               uint32_t inside) const {
+    // storage place, and with fill every place of the corral filled.
+    bool atEnd(const std::vector<int16_t>& boxes, const std::vector<uint32_t>& insideMark, uint32_t inside,
+               bool fill) const {
         for (int16_t x : boxes)
             if (!b_.isGoal[x]) return false;
-        if (fill_) {
+        if (fill) {
             for (int16_t g : b_.goals)
                 if (insideMark[g] == inside && !boxAt_[g]) return false;
         }
@@ -948,7 +947,6 @@ private:
     static constexpr size_t maxVerdicts = size_t(1) << 20;
     static constexpr size_t maxPositions = 2000;
     const Board& b_;
-    bool fill_ = false;
     std::vector<uint8_t> boxAt_;
     std::vector<uint32_t> seen_[2];  // the area of a position, of its child
     uint32_t stamp_[2] = {0, 0};
@@ -988,8 +986,8 @@ private:
 
     // Breadth first over the positions of the fence boxes; true when none
     // reaches the end (see atEnd), nor lets the figure inside.
-    bool search(const std::string& startKey, int n, const std::vector<uint32_t>& insideMark,
-                uint32_t inside) {
+    bool search(const std::string& startKey, int n, const std::vector<uint32_t>& insideMark, uint32_t inside,
+                bool fill) {
         std::unordered_set<std::string> known{startKey};
         std::vector<std::string> open{startKey};
         std::vector<int16_t> boxes(n), child(n);
@@ -1015,7 +1013,8 @@ private:
                     child[i] = static_cast<int16_t>(to);
                     std::sort(child.begin(), child.end());
                     int childRep = 0;
-                    if (atEnd(child, insideMark, inside) || flood(1, box, childRep, &insideMark, inside)) {
+                    if (atEnd(child, insideMark, inside, fill) ||
+                        flood(1, box, childRep, &insideMark, inside)) {
                         done = true;
                     } else {
                         std::string key = keyOf(child, childRep);
