@@ -273,6 +273,18 @@ void showPress(int b) {
     mouseDriver.pressedAt[b] = nowMicros();
 }
 
+// A read sees the presses not yet read: their shortest click counts from
+// now. Counted from the press itself, a host that wakes late for this
+// read (a busy machine, a browser slow to hand control back) would have
+// used it up before the other reads of the game's round, and the round's
+// own poll would find the button let go.
+void firstSight() {
+    int64_t now = nowMicros();
+    for (int b = 0; b < 3; ++b)
+        if (mouseDriver.unreadPresses & (1 << b)) mouseDriver.pressedAt[b] = now;
+    mouseDriver.unreadPresses = 0;
+}
+
 // After a read: one more of the new place, and the presses that waited
 // long enough shown.
 void noteRead() {
@@ -364,7 +376,7 @@ void int33(Registers& r, const void* esdx) {
             // A press the game has not seen yet is answered as held.
             releaseHeldBackButtons();
             int reported = mouseDriverReported();
-            mouseDriver.unreadPresses = 0;
+            firstSight();
             noteRead();
             r.bx = static_cast<uint16_t>(reported);
             r.cx = static_cast<uint16_t>(mouseDriver.x);
@@ -391,7 +403,7 @@ void int33(Registers& r, const void* esdx) {
             r.ax = static_cast<uint16_t>(mouseDriverReported());
             // The buttons are read here too: a program that waits for a
             // release with this call alone sees a quick click let go.
-            mouseDriver.unreadPresses = 0;
+            firstSight();
             noteRead();
             r.bx = static_cast<uint16_t>(mouseDriver.releaseCount[b]);
             r.cx = static_cast<uint16_t>(mouseDriver.releaseX[b]);

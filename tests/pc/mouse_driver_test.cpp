@@ -64,7 +64,12 @@ TEST(MouseDriver, APressIsReadAsHeldAtLeastOnceAndForTheShortestClick) {
          "0110",
          1,
          1},
-        {"a tap long before the next read", {{0, 'D'}, {1, 'U'}, {900, 'r'}, {910, 'r'}}, "10", 1, 1},
+        // The shortest click counts from the first read that sees the press.
+        {"a tap long before the next read",
+         {{0, 'D'}, {1, 'U'}, {900, 'r'}, {910, 'r'}, {1000, 'r'}},
+         "110",
+         1,
+         1},
         {"a click held over reads",
          {{0, 'r'}, {5, 'D'}, {10, 'r'}, {20, 'r'}, {150, 'U'}, {160, 'r'}},
          "0110",
@@ -126,6 +131,25 @@ TEST(MouseDriver, APressIsReadAsHeldAtLeastOnceAndForTheShortestClick) {
           {600, 'r'}},
          "00001111"
          "0",
+         1,
+         1},
+        // The same round with the host waking late (160 ms) for the first
+        // read after the press was shown: the round's reads still see it.
+        {"a tap with a move, the first read after it late",
+         {{0, 'M'},
+          {0, 'T'},
+          {1, 'U'},
+          {10, 'r'},
+          {10, 'r'},
+          {10, 'r'},
+          {340, 'r'},
+          {500, 'r'},
+          {501, 'r'},
+          {501, 'r'},
+          {501, 'r'},
+          {700, 'r'}},
+         "0000"
+         "11110",
          1,
          1},
         // A finger that moves on with the press down: the press shows after
