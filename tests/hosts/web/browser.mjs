@@ -98,6 +98,28 @@ export async function waitTrace(page, text, from = 0, timeoutMs = 30000) {
   return handle.jsonValue();
 }
 
+// From the title to the menu: advance() (a key or a tap) on each title
+// screen that is still shown; the index of the menu's trace line. The
+// title moves on to the photo by itself after some eight seconds, so a
+// test that spent time on it may find the photo there already; the
+// advance meant for the title must not then reach the menu, where it
+// would be a command.
+const titleScreens = ['show "pallo1.pit"', 'show "photo.pit"', 'show "pallo3.pit"'];
+export async function throughTitles(page, advance, from = 0) {
+  let at = await waitTrace(page, titleScreens[0], from);
+  for (;;) {
+    const lines = await traceLines(page);
+    let shown = 0;
+    for (let i = at; i < lines.length; ++i) {
+      const screen = titleScreens.findIndex((t) => lines[i].includes(t));
+      if (screen >= shown) [shown, at] = [screen, i];
+    }
+    if (shown === titleScreens.length - 1) return at;
+    await advance();
+    await waitTrace(page, titleScreens[shown + 1], at);
+  }
+}
+
 export async function traceLines(page) {
   return page.evaluate(() => window.palloTraceLines.slice());
 }
@@ -136,6 +158,16 @@ export async function sessionStopped(check, page, e, script) {
   console.log('script errors on the page: ' + page.errors.join('; '));
   const lines = await traceLines(page).catch(() => []);
   console.log('last trace lines:\n  ' + lines.filter((l) => !l.includes('text 280 192')).slice(-25).join('\n  '));
+  if (process.env.PALLO_KEEP) {
+    // PALLO_KEEP=DIR keeps the canvas as it was then: the pointer and the
+    // lit button show where the game stood.
+    const canvas = await canvasPixels(page).catch(() => null);
+    if (!canvas) return;
+    fs.mkdirSync(process.env.PALLO_KEEP, { recursive: true });
+    const file = path.join(process.env.PALLO_KEEP, `stopped-${path.basename(script, '.mjs')}.png`);
+    execFileSync('convert', ['-size', '640x400', '-depth', '8', 'rgba:-', file], { input: canvas.pixels });
+    console.log('the canvas then: ' + file);
+  }
 }
 
 // pallo-sim's frames, to hold the canvas against.

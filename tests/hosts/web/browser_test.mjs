@@ -9,7 +9,7 @@
 import { execFileSync } from 'child_process';
 import fs from 'fs';
 import path from 'path';
-import { serve, launch, openGame, waitTrace, traceLines, canvasPixels, checker, sessionStopped, simulator, storedFile as storedIn, solution as solve } from './browser.mjs';
+import { serve, launch, openGame, waitTrace, throughTitles, traceLines, canvasPixels, checker, sessionStopped, simulator, storedFile as storedIn, solution as solve } from './browser.mjs';
 
 const [webDir, nodeModules, chromiumPath, buildDir, work] = process.argv.slice(2);
 const game = path.join(buildDir, 'game');
@@ -54,12 +54,9 @@ async function pointTo(x, y) {
   await page.mouse.move(b.x + ((2 * x + 0.5) * b.w) / 640, b.y + ((2 * y + 1) * b.h) / 400);
 }
 async function toMenu(from) {
-  const title = await waitTrace(page, 'show "pallo1.pit"', from);
+  await waitTrace(page, 'show "pallo1.pit"', from);
   await page.focus('#canvas');
-  await key(' ');
-  const photo = await waitTrace(page, 'show "photo.pit"', title);
-  await key(' ');
-  return waitTrace(page, 'show "pallo3.pit"', photo);
+  return throughTitles(page, () => key(' '), from);
 }
 const storedFile = (name) => storedIn(page, name);
 

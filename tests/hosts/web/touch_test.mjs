@@ -23,7 +23,7 @@ import crypto from 'crypto';
 import fs from 'fs';
 import path from 'path';
 import {
-  serve, launch, openGame, waitTrace, traceLines, canvasPixels, checker, sessionStopped, simulator, storedFile, putStoredFile, solution,
+  serve, launch, openGame, waitTrace, throughTitles, traceLines, canvasPixels, checker, sessionStopped, simulator, storedFile, putStoredFile, solution,
 } from './browser.mjs';
 
 const [webDir, nodeModules, chromiumPath, buildDir, work] = process.argv.slice(2);
@@ -50,14 +50,13 @@ async function tapKey(page, key) {
   const b = await page.locator(`#pad button[data-key="${key}"]`).boundingBox();
   await page.touchscreen.tap(b.x + b.width / 2, b.y + b.height / 2);
 }
-async function tapThroughTitles(page, from = 0) {
-  let at = await waitTrace(page, 'show "pallo1.pit"', from);
-  await page.waitForTimeout(300);
-  await tapCanvas(page, 160, 100);
-  at = await waitTrace(page, 'show "photo.pit"', at);
-  await page.waitForTimeout(300);
-  await tapCanvas(page, 160, 100);
-  return waitTrace(page, 'show "pallo3.pit"', at);
+// Taps through the title and the photo to the menu. The tap is at a
+// place over no button of the menu.
+function tapThroughTitles(page, from = 0) {
+  return throughTitles(page, async () => {
+    await page.waitForTimeout(300);
+    await tapCanvas(page, 20, 20);
+  }, from);
 }
 // The title of a page that may load itself once more on the way (a new
 // version taking over, a tab taking the game over).
@@ -306,12 +305,8 @@ try {
     await putStoredFile(second, '52game.dat', Buffer.from('level 52 of the other tab'));
     const top = Buffer.from('the best list of the other tab');
     await putStoredFile(second, 'pallo.top', top);
-    let t = await waitTrace(second, 'show "pallo1.pit"', 0);
     await second.focus('#canvas');
-    await second.keyboard.press(' ');
-    t = await waitTrace(second, 'show "photo.pit"', t);
-    await second.keyboard.press(' ');
-    t = await waitTrace(second, 'show "pallo3.pit"', t);
+    let t = await throughTitles(second, () => second.keyboard.press(' '));
     await second.waitForTimeout(1000);
     await second.keyboard.press('p');
     t = await waitTrace(second, 'text 211 112', t);
