@@ -1393,6 +1393,8 @@ private:
     uint32_t stamp_ = 0;
     std::vector<int16_t> queue_;
     std::vector<int16_t> frozenChain_;
+    std::vector<uint16_t> pullBoxes_;
+    std::vector<uint8_t> pullStuck_;
     std::vector<uint8_t> solid_;
     Matcher matcher_;
 
@@ -1747,6 +1749,49 @@ private:
         return true;
     }
 
+    // Backwards: true when the pull that took box i of cur to cell to (the
+    // boxes now in boxAt_) leaves a set of boxes, one of them off its first
+    // cell, that can never be pulled again: each has in every direction a
+    // wall, or one of the set, on the cell it would be pulled onto or on the
+    // one the figure would step back onto (the figure's way there left
+    // aside). Such a set stands for good and the start is never reached.
+    // The largest such set is found by taking every box as held and setting
+    // free, round by round, each box with a way out that no held box blocks.
+    bool pullFrozen(const uint16_t* cur, int i, int to) {
+        // A set without the box just pulled stood so in the parent as well;
+        // and where that box has a way out with no box in it, it is free
+        // whatever the others do.
+        auto wayOut = [&](int x, int d, const std::vector<uint8_t>& blocking) {
+            int y = b_.next[x][d];
+            if (y < 0 || !b_.boxCanEnter[y] || !b_.live[y] || blocking[y]) return false;
+            int z = b_.next[y][d];
+            return z >= 0 && !blocking[z];
+        };
+        for (int d = 0; d < dirCount; ++d)
+            if (wayOut(to, d, boxAt_)) return false;
+        pullBoxes_.assign(cur, cur + k_);
+        pullBoxes_[i] = static_cast<uint16_t>(to);
+        if (pullStuck_.empty()) pullStuck_.assign(b_.cells, 0);
+        for (uint16_t x : pullBoxes_) pullStuck_[x] = 1;
+        for (bool freed = true; freed;) {
+            freed = false;
+            for (uint16_t x : pullBoxes_) {
+                if (!pullStuck_[x]) continue;
+                for (int d = 0; d < dirCount && pullStuck_[x]; ++d) {
+                    if (!wayOut(x, d, pullStuck_)) continue;
+                    pullStuck_[x] = 0;
+                    freed = true;
+                }
+            }
+        }
+        bool dead = false;
+        for (uint16_t x : pullBoxes_) {
+            dead = dead || (pullStuck_[x] && !b_.isGoal[x]);
+            pullStuck_[x] = 0;
+        }
+        return dead;
+    }
+
     // True when the box just pushed to x is frozen together with a box that
     // stands off a goal.
     bool freezeDeadlock(int x) {
@@ -1865,7 +1910,8 @@ private:
                 } else {
                     uint16_t h = deadState;
                     bool solved = false;  // the matcher holds the child's own assignment
-                    if ((pulls_ || !freezeDeadlock(to)) && pairsFit(cur.data(), i, to, figure)) {
+                    if (!(pulls_ ? pullFrozen(cur.data(), i, to) : freezeDeadlock(to)) &&
+                        pairsFit(cur.data(), i, to, figure)) {
                         // A box that came the pushes it made nearer the goal
                         // the parent's cheapest assignment gave it leaves
                         // that assignment cheapest: no box's pushes to any
@@ -2177,10 +2223,12 @@ SolveResult solveLevel(const LevelGrid& grid, const SolverLimits& limits) {
     // default schedule solved 34 with it 3 times over, 36 with 5, 38 with 8,
     // 39 with 16 and 41 with 64, and with 64 none of the 34 was lost
     // (XSokoban 13, 15, 19 and 37 came); with a third of the time for it,
-    // 40. They drop only pulls onto cells no box could be pushed to and
+    // 40. They drop only pulls onto cells no box could be pushed to,
     // states with a pair of boxes that could never both be pulled back to
-    // the start, so one that runs through every state it reaches proves
-    // that the level has no solution, and every search stops.
+    // the start and states with boxes that can never be pulled again, one
+    // off its first cell (pullFrozen), so one that runs through every
+    // state it reaches proves that the level has no solution, and every
+    // search stops.
     std::atomic<bool> none{false};
     constexpr int backwardWeight = 64;
     // A solution found so greedily often takes many more pushes than

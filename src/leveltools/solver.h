@@ -30,8 +30,11 @@
 // is played from its solved end, the boxes pulled, until the start is
 // reached: a search that trusts the lower bound 64 times over, all but
 // greedily, then one over features. They drop the pulls onto cells no
-// box could be pushed to, and a pair of boxes that could not both be
-// pulled back to the start. A search backwards that runs through
+// box could be pushed to, a pair of boxes that could not both be
+// pulled back to the start, and boxes that hold each other so that none
+// of them can ever be pulled again, one of them off its first cell (each
+// with a wall or another of them on the cell it would be pulled onto or
+// on the one the figure would step back onto). A search backwards that runs through
 // every state it can reach proves that the level has no solution. The
 // shortest solution of the quicker searches is given, labelled "best
 // found", when the search for the fewest pushes runs out of its limit. On

@@ -287,7 +287,10 @@ TEST(Solver, TheQuickerSearchesAloneFindASolutionWheneverThereIsOne) {
     // corral holds an empty storage place that may stay empty (more places
     // than boxes, every fence box home), so no fence box has to move; in
     // the third, the bold PI rule cuts every solution, so the safe one must
-    // take over. Then more drawn rooms.
+    // take over. In the fourth, played backwards, boxes stand for a while
+    // so that none of them can be pulled, until a box that is not held
+    // moves: only boxes held by held boxes stay held for good. Then more
+    // drawn rooms.
     std::vector<std::string> rooms = {
         "##########\n"
         "## #    ##\n"
@@ -312,6 +315,14 @@ TEST(Solver, TheQuickerSearchesAloneFindASolutionWheneverThereIsOne) {
         "#.     $ #\n"
         "#.    #  #\n"
         "# # .#  .#\n"
+        "##########\n",
+        "##########\n"
+        "#        #\n"
+        "#.#$@ $. #\n"
+        "#   # $  #\n"
+        "#        #\n"
+        "#.$.# $$##\n"
+        "#   ##. .#\n"
         "##########\n",
     };
     uint32_t seed = 4242;
