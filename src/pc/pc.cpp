@@ -270,10 +270,9 @@ void showPress(int b) {
     }
     ++mouseDriver.pressCount[b];
     mouseDriver.unreadPresses |= bit;
-    mouseDriver.pressedAt[b] = nowMicros();
 }
 
-// A read sees the presses not yet read: their shortest click counts from
+// A read sees the presses not yet read: their shortest click starts
 // now. Counted from the press itself, a host that wakes late for this
 // read (a busy machine, a browser slow to hand control back) would have
 // used it up before the other reads of the game's round, and the round's

@@ -103,14 +103,14 @@ struct MouseDriverState {
     int buttons;  // bit 0 left, bit 1 right, bit 2 middle: as the mouse holds them
     // A press is reported as held until the game has read the buttons
     // (function 3 or 6) and for at least minimumClickMicros from that first
-    // read (pressedAt): a press and its release that
-    // both fall between two reads (a quick click, a tap on a touch screen)
+    // read (pressedAt): a press and its release that both fall between two
+    // reads (a quick click, a tap on a touch screen)
     // still reach the game as a held button, and the game's own reads of
     // the same loop (a hit test reads the buttons too) do not use it up.
     // Its release is counted when it is reported.
     int unreadPresses;     // pressed, the buttons not read since
     int releasesHeldBack;  // let go, still reported as held
-    int64_t pressedAt[3];  // when the game first read the press (until then, when it came)
+    int64_t pressedAt[3];  // when the game first read the press
     // A tap on a touch screen moves the pointer and presses at once. When
     // the game has not read the new place clickReads times yet, the press
     // is shown only after clickReads reads and minimumClickMicros since the

@@ -100,7 +100,7 @@ export async function waitTrace(page, text, from = 0, timeoutMs = 30000) {
 
 // From the title to the menu: advance() (a key or a tap) on each title
 // screen that is still shown; the index of the menu's trace line. The
-// title moves on to the photo by itself after some eight seconds, so a
+// title moves on to the photo by itself after some two seconds, so a
 // test that spent time on it may find the photo there already; the
 // advance meant for the title must not then reach the menu, where it
 // would be a command.
