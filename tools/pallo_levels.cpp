@@ -49,8 +49,8 @@ const char usage[] =
     "       pallo-levels solve [--seconds S] [--memory MB] [--states N] [--threads T] [--any]\n"
     "                          [--solution] FILE|NNgame.dat...\n"
     "         finds the fewest pushes of every level, S seconds (60) in all for each, its states\n"
-    "         held to MB megabytes (768) and to N states, on T threads (1 to 3; as many as there\n"
-    "         are processors, up to 3); a solution whose pushes are not proven fewest is labelled\n"
+    "         held to MB megabytes (768) and to N states, on T threads (1 to 4; as many as there\n"
+    "         are processors, up to 4); a solution whose pushes are not proven fewest is labelled\n"
     "         \"best found\". --any gives the first solution found instead, sooner, always\n"
     "         \"best found\". --solution also prints the moves (l u r d walk, L U R D push)\n"
     "       pallo-levels table FILE.txt\n"
@@ -357,7 +357,7 @@ bool levelsOf(const std::string& path, std::vector<Named>& out, std::string& err
 
 int solveLevels(const std::vector<std::string>& args) {
     SolverLimits limits;
-    limits.threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 3u));
+    limits.threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
     bool showSolution = false;
     std::vector<std::string> files;
     for (size_t i = 0; i < args.size(); ++i) {
@@ -378,8 +378,8 @@ int solveLevels(const std::vector<std::string>& args) {
                 limits.maxStates = v;
             ++i;
         } else if (a == "--threads") {
-            if (i + 1 >= args.size() || !parseNumber(args[i + 1], 1, 3, limits.threads))
-                return usageError("--threads needs a whole number 1..3");
+            if (i + 1 >= args.size() || !parseNumber(args[i + 1], 1, 4, limits.threads))
+                return usageError("--threads needs a whole number 1..4");
             ++i;
         } else if (a.size() > 1 && a[0] == '-') {
             return usageError("solve: unknown option " + a);

@@ -11,7 +11,7 @@
 #                                       [--table] [BUILD_DIR]
 #
 #   --seconds S   time limit of each level (default 20, or LEVEL_SECONDS)
-#   --threads T   threads of each solver (1 to 3, default 3, or THREADS)
+#   --threads T   threads of each solver (1 to 4, default 4, or THREADS)
 #   --jobs N      levels solved at once (default: the number of cores over T,
 #                 at least 1, or JOBS)
 #   --scratch DIR where the packages and the results go
@@ -43,7 +43,7 @@
 # per level is kept in DIR/results-NAME/results.txt.
 set -u
 seconds=${LEVEL_SECONDS:-20}
-threads=${THREADS:-3}
+threads=${THREADS:-4}
 jobs=${JOBS:-}
 scratch=${SCRATCH:-${XDG_CACHE_HOME:-$HOME/.cache}/pallo-solver-collections}
 tool=
@@ -75,7 +75,7 @@ fi
 tool=$(cd "$(dirname "$tool")" && pwd)/$(basename "$tool")
 [ -x /usr/bin/time ] || { echo "solver-collections: /usr/bin/time is missing (Debian package time)" >&2; exit 2; }
 case $seconds in ''|*[!0-9]*) echo "solver-collections: --seconds needs a whole number" >&2; exit 2 ;; esac
-case $threads in 1|2|3) ;; *) echo "solver-collections: --threads needs 1, 2 or 3" >&2; exit 2 ;; esac
+case $threads in 1|2|3|4) ;; *) echo "solver-collections: --threads needs 1, 2, 3 or 4" >&2; exit 2 ;; esac
 # (a pallo-levels from before --threads solves on one)
 threads_option="--threads $threads"
 "$tool" 2>&1 | grep -q -- --threads || { threads=1; threads_option=; }

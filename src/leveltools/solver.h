@@ -38,7 +38,8 @@
 // every state it can reach proves that the level has no solution. The
 // shortest solution of the quicker searches is given, labelled "best
 // found", when the search for the fewest pushes runs out of its limit. On
-// one thread they run first, on more side by side with it, the memory
+// one thread they run first, on more side by side with it (on four the
+// two searches backwards side by side as well), the memory
 // shared so that what a search that stopped held goes to those still
 // running; when they have filled it, the search for the fewest pushes
 // gives way to them.
@@ -79,8 +80,9 @@ struct SolverLimits {
     int64_t maxStates = int64_t(1) << 40;
     // In all. On one thread the quicker searches for any solution take up
     // to half of it, the search for the fewest pushes what is left; on
-    // more (up to three are used) they run side by side for the whole
-    // time, sharing the memory: a search that stops gives its share to the
+    // more (up to four are used: on four the two searches backwards run
+    // side by side as well) they run side by side for the whole time,
+    // sharing the memory: a search that stops gives its share to the
     // others.
     double maxSeconds = 60.0;
     int threads = 1;

@@ -169,8 +169,9 @@ TEST(Solver, FindsTheFewestPushesOfSmallLevels) {
         if (c.pushes >= 0) {
             EXPECT_EQ(oracle, c.pushes) << c.what;
         }
-        // One thread, the searches one after the other; three, side by side.
-        for (int threads : {1, 3}) {
+        // One thread, the searches one after the other; three, side by
+        // side; four, the two searches backwards side by side as well.
+        for (int threads : {1, 3, 4}) {
             SolverLimits limits;
             limits.threads = threads;
             SolveResult r = solveLevel(g, limits);
@@ -452,6 +453,9 @@ TEST(Solver, FindsDeadlocksOfAFewBoxesAtOnce) {
         LevelGrid g = level(c.text);
         ASSERT_EQ(bruteForcePushes(g), -1) << c.what;
         EXPECT_EQ(solveLevel(g).status, SolveStatus::unsolvable) << c.what;
+        SolverLimits four;
+        four.threads = 4;
+        EXPECT_EQ(solveLevel(g, four).status, SolveStatus::unsolvable) << c.what << " on four threads";
         SolverLimits limits;
         limits.ways = c.ways;
         limits.fewestPushes = c.fewestPushes;
@@ -557,7 +561,7 @@ TEST(Solver, AQuickerSolutionIsGivenAsBestFoundWhenNoMinimumIsProven) {
     };
     for (const char* hall : halls) {
         LevelGrid g = level(hall);
-        for (int threads : {1, 3}) {
+        for (int threads : {1, 3, 4}) {
             SolverLimits limits;
             limits.maxStates = 400000;
             limits.threads = threads;

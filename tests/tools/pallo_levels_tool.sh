@@ -299,7 +299,7 @@ out=$("$tool" solve --memory 1000000000 --states 1000000000 52game.dat); rc=$?
 check "solve with the largest limits: exit code" 0 "$rc"
 out=$("$tool" solve --memory 1000000001 52game.dat 2>&1 | head -1)
 check "solve past the largest limit" "pallo-levels: --memory needs a whole number 1..1000000000" "$out"
-for t in 1 2 3; do
+for t in 1 2 3 4; do
     out=$("$tool" solve --threads $t 52game.dat | sed 's/ (.*//')
     check "solve on $t threads" "52game.dat: 4 pushes, minimal" "$out"
 done
@@ -307,8 +307,8 @@ for t in 1 3; do
     out=$("$tool" solve --any --threads $t 52game.dat | sed 's/ (.*//')
     check "solve --any on $t threads" "52game.dat: 4 pushes, best found" "$out"
 done
-out=$("$tool" solve --threads 4 52game.dat 2>&1 | head -1)
-check "solve on too many threads" "pallo-levels: --threads needs a whole number 1..3" "$out"
+out=$("$tool" solve --threads 5 52game.dat 2>&1 | head -1)
+check "solve on too many threads" "pallo-levels: --threads needs a whole number 1..4" "$out"
 
 if [ $fail = 0 ]; then echo "pallo-levels tool: all checks passed"; fi
 exit $fail
