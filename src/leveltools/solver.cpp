@@ -2231,13 +2231,6 @@ SolveResult solveLevel(const LevelGrid& grid, const SolverLimits& limits) {
     // search stops.
     std::atomic<bool> none{false};
     constexpr int backwardWeight = 64;
-    // A solution found so greedily often takes many more pushes than
-    // needed (at 20 s, 54 of the public levels got longer ones than with
-    // the bound trusted 3 times over). With improve, on a thread of its own,
-    // the search backwards then goes on for the rest of its time trusting
-    // the bound 3 times over, for a shorter one; it gives way to every
-    // other search, the search for the fewest pushes too (see
-    // StatePool::Rank).
     // One search backwards, the weighted one or the one over features:
     // true when it found a solution. One that runs through every state it
     // reaches proves that the level has none, and stops every search.
@@ -2256,6 +2249,13 @@ SolveResult solveLevel(const LevelGrid& grid, const SolverLimits& limits) {
         }
         return false;
     };
+    // A solution found so greedily often takes many more pushes than
+    // needed (at 20 s, 54 of the public levels got longer ones than with
+    // the bound trusted 3 times over). On a thread of its own, the search
+    // backwards then goes on for the rest of its time (improve) trusting
+    // the bound 3 times over, for a shorter one; it gives way to every
+    // other search, the search for the fewest pushes too (see
+    // StatePool::Rank).
     auto improve = [&](Clock::time_point until, int64_t limit) {
         Search search(backwards, pool, limit, until, &stop);
         search.giveWay(StatePool::improving);
