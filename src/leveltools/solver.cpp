@@ -2231,10 +2231,12 @@ SolveResult solveLevel(const LevelGrid& grid, const SolverLimits& limits) {
     // search stops.
     std::atomic<bool> none{false};
     constexpr int backwardWeight = 64;
-    // One search backwards, the weighted one or the one over features:
-    // true when it found a solution. One that runs through every state it
-    // reaches proves that the level has none, and stops every search.
+    // One search backwards, the weighted one or the one over features
+    // (none on a level it cannot be played backwards on): true when it
+    // found a solution. One that runs through every state it reaches proves
+    // that the level has none, and stops every search.
     auto backOne = [&](bool features, Clock::time_point until, int64_t limit) {
+        if (!pulls) return false;
         Search search(backwards, pool, limit, until, &stop);
         bool exhausted = false;
         int64_t goal = search.run(backwardWeight, Search::Pi::none, false, exhausted, features, true);
@@ -2265,7 +2267,6 @@ SolveResult solveLevel(const LevelGrid& grid, const SolverLimits& limits) {
         if (goal >= 0) keep(search.pushesTo(goal));
     };
     auto backward = [&](Clock::time_point until, int64_t limit, bool improving = false) {
-        if (!pulls) return false;
         Clock::time_point now = Clock::now();
         bool solved = backOne(false, std::min(until, now + (until - now) / 5), limit) ||
                       (!none && backOne(true, until, limit));
@@ -2304,11 +2305,9 @@ SolveResult solveLevel(const LevelGrid& grid, const SolverLimits& limits) {
         // 44 against 41 on three, and none of the 41 was lost.
         helpers.emplace_back([&, b = share(1.0 / 6)] { forward(deadline, b); });
         helpers.emplace_back([&, b = share(1.0 / 6)] {
-            if (pulls && backOne(false, deadline, b)) improve(deadline, b);
+            if (backOne(false, deadline, b)) improve(deadline, b);
         });
-        helpers.emplace_back([&, b = share(1.0 / 6)] {
-            if (pulls) backOne(true, deadline, b);
-        });
+        helpers.emplace_back([&, b = share(1.0 / 6)] { backOne(true, deadline, b); });
     }
 
     // The search for the fewest pushes, which alone proves a minimum or

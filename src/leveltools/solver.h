@@ -34,15 +34,15 @@
 // pulled back to the start, and boxes that hold each other so that none
 // of them can ever be pulled again, one of them off its first cell (each
 // with a wall or another of them on the cell it would be pulled onto or
-// on the one the figure would step back onto). A search backwards that runs through
-// every state it can reach proves that the level has no solution. The
-// shortest solution of the quicker searches is given, labelled "best
-// found", when the search for the fewest pushes runs out of its limit. On
-// one thread they run first, on more side by side with it (on four the
-// two searches backwards side by side as well), the memory
-// shared so that what a search that stopped held goes to those still
-// running; when they have filled it, the search for the fewest pushes
-// gives way to them.
+// on the one the figure would step back onto). A search backwards that
+// runs through every state it can reach proves that the level has no
+// solution. The shortest solution of the quicker searches is given,
+// labelled "best found", when the search for the fewest pushes runs out
+// of its limit. On one thread they run first, on more side by side with
+// it (on four the two searches backwards side by side as well), the
+// memory shared so that what a search that stopped held goes to those
+// still running; when they have filled it, the search for the fewest
+// pushes gives way to them.
 //
 // A state is stored in about 31 bytes and a bit for every cell a box can
 // stand on (the boxes as one bit each, the figure's area as its top left
