@@ -2231,16 +2231,15 @@ SolveResult solveLevel(const LevelGrid& grid, const SolverLimits& limits) {
     // search stops.
     std::atomic<bool> none{false};
     constexpr int backwardWeight = 64;
-    // One search backwards, the weighted one (trusting the bound weight
-    // times over) or the one over features (none on a level it cannot be
-    // played backwards on): true when it found a solution. One that runs
-    // through every state it reaches proves that the level has none, and
-    // stops every search.
-    auto backOne = [&](bool features, int weight, Clock::time_point until, int64_t limit) {
+    // One search backwards, the weighted one or the one over features
+    // (none on a level it cannot be played backwards on): true when it
+    // found a solution. One that runs through every state it reaches proves
+    // that the level has none, and stops every search.
+    auto backOne = [&](bool features, Clock::time_point until, int64_t limit) {
         if (!pulls) return false;
         Search search(backwards, pool, limit, until, &stop);
         bool exhausted = false;
-        int64_t goal = search.run(weight, Search::Pi::none, false, exhausted, features, true);
+        int64_t goal = search.run(backwardWeight, Search::Pi::none, false, exhausted, features, true);
         states += search.stateCount();
         if (goal >= 0) {
             keep(search.pushesTo(goal));
@@ -2269,8 +2268,8 @@ SolveResult solveLevel(const LevelGrid& grid, const SolverLimits& limits) {
     };
     auto backward = [&](Clock::time_point until, int64_t limit, bool improving = false) {
         Clock::time_point now = Clock::now();
-        bool solved = backOne(false, backwardWeight, std::min(until, now + (until - now) / 5), limit) ||
-                      (!none && backOne(true, backwardWeight, until, limit));
+        bool solved = backOne(false, std::min(until, now + (until - now) / 5), limit) ||
+                      (!none && backOne(true, until, limit));
         if (solved && improving) improve(until, limit);
         return solved;
     };
@@ -2303,17 +2302,12 @@ SolveResult solveLevel(const LevelGrid& grid, const SolverLimits& limits) {
         // On four, the two searches backwards side by side too, each for
         // the whole time. Of the 87 hard public levels (20 s each, on the
         // same 12 cores: three levels at once instead of four) this solved
-        // 44 against 41 on three, and none of the 41 was lost. With the
-        // whole time to itself, the weighted one trusts the bound less, 16
-        // times over: 47 of them (XSokoban 16 and 35 and Sasquatch II 44
-        // came, none was lost), against 46 with 8 times over (XSokoban 29
-        // came too, GRIGoRusha 140 and XSokoban 15 were lost).
-        constexpr int backwardWeightAlone = 16;
+        // 44 against 41 on three, and none of the 41 was lost.
         helpers.emplace_back([&, b = share(1.0 / 6)] { forward(deadline, b); });
         helpers.emplace_back([&, b = share(1.0 / 6)] {
-            if (backOne(false, backwardWeightAlone, deadline, b)) improve(deadline, b);
+            if (backOne(false, deadline, b)) improve(deadline, b);
         });
-        helpers.emplace_back([&, b = share(1.0 / 6)] { backOne(true, backwardWeight, deadline, b); });
+        helpers.emplace_back([&, b = share(1.0 / 6)] { backOne(true, deadline, b); });
     }
 
     // The search for the fewest pushes, which alone proves a minimum or

@@ -29,8 +29,7 @@
 // Backwards, on a level with as many storage places as boxes, the level
 // is played from its solved end, the boxes pulled, until the start is
 // reached: a search that trusts the lower bound 64 times over, all but
-// greedily (16 times over on four threads, where it has the whole time
-// to itself), then one over features. They drop the pulls onto cells no
+// greedily, then one over features. They drop the pulls onto cells no
 // box could be pushed to, a pair of boxes that could not both be
 // pulled back to the start, and boxes that hold each other so that none
 // of them can ever be pulled again, one of them off its first cell (each
