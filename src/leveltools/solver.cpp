@@ -1205,11 +1205,14 @@ public:
             // some milliseconds), so the clock is read at each.
             if (Clock::now() > deadline_ || (stop_ && stop_->load())) return -1;
             if (rank_ != StatePool::finding && pool_.wanted(rank_)) return -1;
-            if (!expand(s, child)) return -1;
+            if (!(boxMoves_ ? expandBoxMoves(s, child) : expand(s, child))) return -1;
         }
     }
 
     int64_t stateCount() const { return static_cast<int64_t>(g_.size()); }
+    // Before run: the search over features moves whole box ways (see
+    // expandBoxMoves).
+    void useBoxMoves() { boxMoves_ = true; }
 
     // The pushes from the start to a state, as (box cell, direction), in order.
     // Backwards, the pulls undone from the last: the pull of the box on x
@@ -1227,6 +1230,10 @@ public:
             auto room = roomMoves_.find(s);
             if (room != roomMoves_.end()) {
                 out.insert(out.end(), room->second.rbegin(), room->second.rend());
+                continue;
+            }
+            if (boxMoves_) {
+                boxMovePushes(parent_[s], s, out);
                 continue;
             }
             // A run of pushes through a tunnel, written last push first.
@@ -1984,6 +1991,220 @@ private:
         return &b_.roomPaths[k];
     }
 
+    // Box moves (the search over features forwards only): the children of
+    // a state are every place a box can be taken to by pushes of its own,
+    // the others standing, with the figure on each side of it that it can
+    // reach there: a box's whole way is one move, as in the strongest
+    // published solver over features. A move then weighs one unless it
+    // packs a box or joins parts of the floor (a box brought nearer its
+    // storage place, free where moves are single pushes, would make nearly
+    // every move free: on the 59 XSokoban levels, 20 s each, the search
+    // alone solved 14 so against 29). The pushes of a move are found again
+    // from its two states when the solution is written (boxMovePushes), so
+    // a state takes no more memory than one of single pushes. A box's way
+    // is searched by breadth over (cell, side of the figure) nodes; the
+    // sides the figure can reach from one of them make the same state and
+    // are passed over.
+    bool boxMoves_ = false;
+    std::vector<uint32_t> boxWaySeen_;  // (cell, side) nodes, by stamp
+    uint32_t boxWayStamp_ = 0;
+    struct BoxWayNode {
+        int16_t cell;
+        int8_t dir;
+        uint16_t pushes;
+    };
+    std::vector<BoxWayNode> boxWay_;
+
+    bool expandBoxMoves(uint32_t s, std::vector<uint8_t>& child) {
+        const uint8_t* key = keyOf(s);
+        std::vector<uint16_t>& cur = current_;
+        cur.resize(k_);
+        boxesOf(key, cur.data());
+        childBoxes_.resize(k_);
+        boxGoal_.clear();
+        for (int i = 0; i < k_; ++i) boxAt_[cur[i]] = 1;
+        areaRepresentative(areaOf(key));
+        uint32_t reach = stamp_;
+        bool restricted = false;
+        if (examineCorrals(reach, areaOf(key), corralPruning_, restricted)) {
+            for (int i = 0; i < k_; ++i) boxAt_[cur[i]] = 0;
+            return true;
+        }
+        int packed = packedBoxes(), parentRegions = regions();
+        if (boxWaySeen_.empty()) boxWaySeen_.assign(size_t(b_.cells) * dirCount, 0);
+        bool ok = true;
+        for (int i = 0; i < k_ && ok; ++i) {
+            int box = cur[i];
+            if (restricted && chosen_[box] != chosenMark_) continue;
+            ++boxWayStamp_;
+            boxWay_.clear();
+            boxAt_[box] = 0;
+            for (int d = 0; d < dirCount; ++d) {
+                int to = b_.next[box][d], from = b_.next[box][d ^ 1];
+                if (to < 0 || from < 0 || seen_[from] != reach) continue;
+                if (!b_.boxCanEnter[to] || boxAt_[to] || !b_.live[to]) continue;
+                if (boxWaySeen_[size_t(to) * dirCount + d] == boxWayStamp_) continue;
+                boxWaySeen_[size_t(to) * dirCount + d] = boxWayStamp_;
+                boxWay_.push_back({static_cast<int16_t>(to), static_cast<int8_t>(d), 1});
+            }
+            for (size_t head = 0; head < boxWay_.size() && ok; ++head) {
+                BoxWayNode n = boxWay_[head];
+                int to = n.cell, d = n.dir, figure = b_.next[to][d ^ 1];
+                boxAt_[to] = 1;
+                int rep = childArea(figure);
+                uint32_t flood = childStamp_;
+                // The same box cell with the figure on another side it can
+                // reach is the same state.
+                for (int e = 0; e < dirCount; ++e) {
+                    int side = b_.next[to][e ^ 1];
+                    if (side >= 0 && childSeen_[side] == flood)
+                        boxWaySeen_[size_t(to) * dirCount + e] = boxWayStamp_;
+                }
+                for (int e = 0; e < dirCount; ++e) {
+                    int side = b_.next[to][e ^ 1], on = b_.next[to][e];
+                    if (side < 0 || on < 0 || childSeen_[side] != flood) continue;
+                    if (!b_.boxCanEnter[on] || boxAt_[on] || !b_.live[on] || on == box) continue;
+                    size_t node = size_t(on) * dirCount + e;
+                    if (boxWaySeen_[node] == boxWayStamp_) continue;
+                    boxWaySeen_[node] = boxWayStamp_;
+                    boxWay_.push_back({static_cast<int16_t>(on), static_cast<int8_t>(e),
+                                       static_cast<uint16_t>(n.pushes + 1)});
+                }
+                uint16_t g = static_cast<uint16_t>(std::min(0xFFFF, g_[s] + n.pushes));
+                std::memcpy(child.data(), key, keyBytes_);
+                clearBit(child.data(), b_.boxSlot[box]);
+                setBit(child.data(), b_.boxSlot[to]);
+                setArea(child.data(), rep);
+                uint32_t hash = hashKey(child.data());
+                int64_t found = find(child.data(), hash);
+                uint16_t pushCode = static_cast<uint16_t>((box << 2) | d);
+                int childPacked = 0, childRegions = 0;
+                auto weight = [&] {
+                    childPacked = packedBoxes();
+                    childRegions = regions();
+                    bool advised = childPacked > packed || childRegions < parentRegions;
+                    return static_cast<uint16_t>(std::min(0xFFFF, w_[s] + (advised ? 0 : 1)));
+                };
+                if (found >= 0) {
+                    uint32_t f = static_cast<uint32_t>(found);
+                    uint16_t w = h_[f] != deadState && !closed_[f] && w_[s] < w_[f] ? weight() : w_[f];
+                    if (w < w_[f]) {
+                        g_[f] = g;
+                        parent_[f] = s;
+                        push_[f] = pushCode;
+                        enqueueFeature(f, w, childPacked, childRegions);
+                    }
+                } else if ((static_cast<int64_t>(g_.size()) >= keeps() && !takeMore()) || !growthInTime()) {
+                    ok = false;
+                } else {
+                    uint16_t h = deadState;
+                    bool solved = false;
+                    if (!freezeDeadlock(to) && pairsFit(cur.data(), i, to, figure)) {
+                        // The bound as a push's is found (see expand).
+                        if (boxGoal_.empty()) {
+                            parentBound(s, cur.data());
+                            matcher_.keep();
+                            boxGoal_.resize(k_);
+                            for (int r = 0; r < k_; ++r) boxGoal_[r] = matcher_.columnOf(r);
+                        }
+                        const std::vector<uint16_t>& dist = b_.goalDistance[boxGoal_[i]];
+                        if (dist[to] + n.pushes == dist[box]) {
+                            h = static_cast<uint16_t>(h_[s] - n.pushes);
+                        } else if (square_) {
+                            for (size_t j = 0; j < b_.goals.size(); ++j) {
+                                uint16_t far = b_.goalDistance[j][to];
+                                matcher_.cost(i, static_cast<int>(j)) = far == farAway ? noMatch : far;
+                            }
+                            int bound = matcher_.resolveRow(i);
+                            if (bound < noMatch) h = static_cast<uint16_t>(bound);
+                            solved = true;
+                            for (size_t j = 0; j < b_.goals.size(); ++j) {
+                                uint16_t far = b_.goalDistance[j][box];
+                                matcher_.cost(i, static_cast<int>(j)) = far == farAway ? noMatch : far;
+                            }
+                        } else {
+                            std::copy(cur.begin(), cur.end(), childBoxes_.begin());
+                            childBoxes_[i] = static_cast<uint16_t>(to);
+                            int bound = lowerBound(childBoxes_.data());
+                            if (bound < noMatch) h = static_cast<uint16_t>(bound);
+                        }
+                    }
+                    uint32_t t = insert(child.data(), hash, s, g, h, pushCode);
+                    if (square_ && h != deadState) {
+                        int place = 0;
+                        for (int r = 0; r < k_; ++r) place += r != i && cur[r] < to;
+                        keepSolution(t, solved, i, place);
+                    }
+                    if (h != deadState) enqueueFeature(t, weight(), childPacked, childRegions);
+                }
+                boxAt_[to] = 0;
+            }
+            boxAt_[box] = 1;
+        }
+        for (int i = 0; i < k_; ++i) boxAt_[cur[i]] = 0;
+        return ok;
+    }
+
+    // The pushes of the box move from state parent into state s (see
+    // expandBoxMoves): the shortest way of the box that moved onto the cell
+    // it stands on in s, the figure last pushing in the direction kept.
+    void boxMovePushes(uint32_t parent, uint32_t s, std::vector<std::pair<int, int>>& out) const {
+        std::vector<uint16_t> before(k_), after(k_);
+        boxesOf(keyOf(parent), before.data());
+        boxesOf(keyOf(s), after.data());
+        int from = (push_[s] >> 2) & cellMask, last = push_[s] & 3, target = -1;
+        for (uint16_t x : after)
+            if (std::find(before.begin(), before.end(), x) == before.end()) target = x;
+        std::vector<uint8_t> boxAt(b_.cells, 0);
+        for (uint16_t x : before) boxAt[x] = 1;
+        auto area = [&](int start, std::vector<uint8_t>& mark) {
+            mark.assign(b_.cells, 0);
+            std::vector<int> queue{start};
+            mark[start] = 1;
+            for (size_t head = 0; head < queue.size(); ++head) {
+                for (int d = 0; d < dirCount; ++d) {
+                    int y = b_.next[queue[head]][d];
+                    if (y < 0 || mark[y] || boxAt[y]) continue;
+                    mark[y] = 1;
+                    queue.push_back(y);
+                }
+            }
+        };
+        std::vector<uint8_t> mark;
+        area(areaOf(keyOf(parent)), mark);
+        boxAt[from] = 0;
+        // Nodes (cell, direction of the push onto it), with the node they
+        // came from.
+        std::vector<int> cameFrom(size_t(b_.cells) * dirCount, -2);
+        std::vector<int> queue;
+        for (int d = 0; d < dirCount; ++d) {
+            int to = b_.next[from][d], behind = b_.next[from][d ^ 1];
+            if (to < 0 || behind < 0 || !mark[behind] || boxAt[to] || !b_.boxCanEnter[to]) continue;
+            cameFrom[size_t(to) * dirCount + d] = -1;
+            queue.push_back(to * dirCount + d);
+        }
+        int goal = target * dirCount + last;
+        for (size_t head = 0; head < queue.size() && cameFrom[goal] == -2; ++head) {
+            int node = queue[head], at = node / dirCount;
+            boxAt[at] = 1;
+            area(b_.next[at][(node % dirCount) ^ 1], mark);
+            boxAt[at] = 0;
+            for (int e = 0; e < dirCount; ++e) {
+                int side = b_.next[at][e ^ 1], on = b_.next[at][e];
+                if (side < 0 || on < 0 || !mark[side] || boxAt[on] || !b_.boxCanEnter[on]) continue;
+                int next = on * dirCount + e;
+                if (cameFrom[next] != -2) continue;
+                cameFrom[next] = node;
+                queue.push_back(next);
+            }
+        }
+        // Written last push first, as pushesTo gathers them.
+        for (int node = goal; node >= 0; node = cameFrom[node]) {
+            int at = node / dirCount, d = node % dirCount;
+            out.push_back({b_.next[at][d ^ 1], d});
+        }
+    }
+
     // Records (or forgets) the pushes of a goal-room move into state t:
     // the run onto the entrance, then the fill step.
     void noteRoomMove(uint32_t t, const std::vector<std::pair<int, int>>* path, int box, int d, int run) {
@@ -2201,7 +2422,8 @@ SolveResult solveLevel(const LevelGrid& grid, const SolverLimits& limits) {
     std::atomic<bool> stop{false};
     Board backwards;
     bool forwards = limits.ways != SearchWays::backwards;
-    bool pulls = limits.ways != SearchWays::forwards && reverseBoard(board, backwards);
+    bool pulls = (limits.ways == SearchWays::both || limits.ways == SearchWays::backwards) &&
+                 reverseBoard(board, backwards);
     auto keep = [&](const std::vector<std::pair<int, int>>& pushes) {
         std::string written;
         writeSolution(board, pushes, written);
@@ -2213,12 +2435,16 @@ SolveResult solveLevel(const LevelGrid& grid, const SolverLimits& limits) {
     };
     // Forwards over features, pruning with PI corrals boldly first; if that
     // leaves it with no state to go on with, it tries again pruning safely.
-    auto forward = [&](Clock::time_point until, int64_t limit) {
+    // Its moves are single pushes (with the goal-room moves), or whole box
+    // ways (boxMoves).
+    auto forward = [&](Clock::time_point until, int64_t limit, bool boxMoves = false) {
         if (!forwards) return false;
+        boxMoves = boxMoves || limits.ways == SearchWays::boxMoves;
         for (Search::Pi pi : {Search::Pi::bold, Search::Pi::safe}) {
             Search search(board, pool, limit, until, &stop);
+            if (boxMoves) search.useBoxMoves();
             bool exhausted = false;
-            int64_t goal = search.run(3, pi, true, exhausted, true);
+            int64_t goal = search.run(3, pi, !boxMoves, exhausted, true);
             states += search.stateCount();
             if (goal >= 0) {
                 keep(search.pushesTo(goal));
@@ -2346,6 +2572,16 @@ SolveResult solveLevel(const LevelGrid& grid, const SolverLimits& limits) {
     if (limits.fewestPushes && !none) fewest(budget, threads > 1);
     // Proven either way: the quicker searches are not needed any more.
     if (goal >= 0 || exhausted) stop = true;
+    // On four, where the search for the fewest pushes gave way before the
+    // time was up (a level so big that the quicker searches fill the
+    // memory), its thread searches forwards in box moves for the rest of
+    // it. That search finds solutions where single pushes find none
+    // (XSokoban 24, 25, 31, 32 and 47 of the hard public levels, at 0.3
+    // to 12 s alone), and single pushes where it finds none (XSokoban 9,
+    // 11, 12, 21 and 27), so it runs beside them, not instead.
+    if (threads >= 4 && limits.fewestPushes && !stop && Clock::now() < deadline) {
+        forward(deadline, share(1.0 / 6), true);
+    }
     for (std::thread& t : helpers) t.join();
     if (limits.fewestPushes && goal < 0 && !exhausted && !none && quickPushes < 0 &&
         Clock::now() < deadline) {

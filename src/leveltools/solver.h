@@ -69,8 +69,11 @@ enum class SolveStatus {
 
 // Which ways the quicker searches go: forwards from the start, pushing the
 // boxes; backwards from the solved level, pulling them (only on a level
-// with as many storage places as boxes); or both.
-enum class SearchWays { both, forwards, backwards };
+// with as many storage places as boxes); or both. boxMoves: forwards only,
+// each move a box's whole way to a place (the search that takes over the
+// thread of the search for the fewest pushes on four threads when that one
+// gives way).
+enum class SearchWays { both, forwards, backwards, boxMoves };
 
 struct SolverLimits {
     // The states kept in memory are held to what fits in maxMemoryBytes

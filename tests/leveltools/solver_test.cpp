@@ -281,8 +281,10 @@ TEST(Solver, TheQuickerSearchesAloneFindASolutionWheneverThereIsOne) {
     // of a PI corral's fence, a goal room's free order, stops inside a
     // tunnel) may cost pushes, never every solution; the searches
     // backwards pull a box only where some box could be pushed to from its
-    // start and from where a storage place is reached. Each way is tried
-    // alone (backwards only with as many places as boxes). The search for
+    // start and from where a storage place is reached; the one forwards in
+    // box moves takes every single push as a move of its own too, and its
+    // solutions, written out push by push from its moves, must play. Each
+    // way is tried alone (backwards only with as many places as boxes). The search for
     // the fewest pushes judges whether there is a solution. First three
     // drawn rooms: in two, a
     // corral holds an empty storage place that may stay empty (more places
@@ -345,12 +347,14 @@ TEST(Solver, TheQuickerSearchesAloneFindASolutionWheneverThereIsOne) {
         bool square = std::count(text.begin(), text.end(), '$') == std::count(text.begin(), text.end(), '.');
         solvedRooms += r.status == SolveStatus::minimal;
         pulledRooms += r.status == SolveStatus::minimal && square;
-        for (SearchWays way : {SearchWays::forwards, SearchWays::backwards}) {
+        for (SearchWays way : {SearchWays::forwards, SearchWays::boxMoves, SearchWays::backwards}) {
             SolverLimits quicker;
             quicker.fewestPushes = false;
             quicker.ways = way;
             SolveResult q = solveLevel(g, quicker);
-            const char* name = way == SearchWays::forwards ? "forwards\n" : "backwards\n";
+            const char* name = way == SearchWays::forwards   ? "forwards\n"
+                               : way == SearchWays::boxMoves ? "box moves\n"
+                                                             : "backwards\n";
             if (r.status == SolveStatus::unsolvable) {
                 // (unsolvable only where the board shows it before any search)
                 EXPECT_NE(q.status, SolveStatus::bestFound) << name << text;
