@@ -1811,6 +1811,46 @@ private:
         return false;
     }
 
+    // The lower bound of the child of state s (its boxes in current_) in
+    // which box i moved to cell to by moved pushes, or deadState.
+    // A box that came the pushes it made nearer the goal the parent's
+    // cheapest assignment gave it leaves that assignment cheapest: no box's
+    // pushes to any goal fall by more than the pushes it made (straight:
+    // the move took the box by pushes alone, not by a goal-room fill step).
+    // With as many goals as boxes, the parent's assignment is solved again
+    // for the one box that moved; solved then says that the matcher holds
+    // the child's own assignment.
+    uint16_t movedBound(uint32_t s, int i, int to, int moved, bool straight, bool& solved) {
+        const std::vector<uint16_t>& cur = current_;
+        int box = cur[i];
+        if (boxGoal_.empty()) {
+            parentBound(s, cur.data());
+            matcher_.keep();
+            boxGoal_.resize(k_);
+            for (int r = 0; r < k_; ++r) boxGoal_[r] = matcher_.columnOf(r);
+        }
+        const std::vector<uint16_t>& dist = b_.goalDistance[boxGoal_[i]];
+        if (straight && dist[to] + moved == dist[box]) return static_cast<uint16_t>(h_[s] - moved);
+        int bound = noMatch;
+        if (square_) {
+            for (size_t j = 0; j < b_.goals.size(); ++j) {
+                uint16_t far = b_.goalDistance[j][to];
+                matcher_.cost(i, static_cast<int>(j)) = far == farAway ? noMatch : far;
+            }
+            bound = matcher_.resolveRow(i);
+            solved = true;
+            for (size_t j = 0; j < b_.goals.size(); ++j) {
+                uint16_t far = b_.goalDistance[j][box];
+                matcher_.cost(i, static_cast<int>(j)) = far == farAway ? noMatch : far;
+            }
+        } else {
+            std::copy(cur.begin(), cur.end(), childBoxes_.begin());
+            childBoxes_[i] = static_cast<uint16_t>(to);
+            bound = lowerBound(childBoxes_.data());
+        }
+        return bound < noMatch ? static_cast<uint16_t>(bound) : deadState;
+    }
+
     bool expand(uint32_t s, std::vector<uint8_t>& child) {
         const uint8_t* key = keyOf(s);
         std::vector<uint16_t>& cur = current_;
@@ -1919,39 +1959,7 @@ private:
                     bool solved = false;  // the matcher holds the child's own assignment
                     if (!(pulls_ ? pullFrozen(cur.data(), i, to) : freezeDeadlock(to)) &&
                         pairsFit(cur.data(), i, to, figure)) {
-                        // A box that came the pushes it made nearer the goal
-                        // the parent's cheapest assignment gave it leaves
-                        // that assignment cheapest: no box's pushes to any
-                        // goal fall by more than the pushes it made.
-                        // With as many goals as boxes, the parent's assignment
-                        // is solved again for the one box that moved.
-                        if (boxGoal_.empty()) {
-                            parentBound(s, cur.data());
-                            matcher_.keep();
-                            boxGoal_.resize(k_);
-                            for (int r = 0; r < k_; ++r) boxGoal_[r] = matcher_.columnOf(r);
-                        }
-                        const std::vector<uint16_t>& dist = b_.goalDistance[boxGoal_[i]];
-                        if (!roomPath && dist[to] + moved == dist[box]) {
-                            h = static_cast<uint16_t>(h_[s] - moved);
-                        } else if (square_) {
-                            for (size_t j = 0; j < b_.goals.size(); ++j) {
-                                uint16_t far = b_.goalDistance[j][to];
-                                matcher_.cost(i, static_cast<int>(j)) = far == farAway ? noMatch : far;
-                            }
-                            int bound = matcher_.resolveRow(i);
-                            if (bound < noMatch) h = static_cast<uint16_t>(bound);
-                            solved = true;
-                            for (size_t j = 0; j < b_.goals.size(); ++j) {
-                                uint16_t far = b_.goalDistance[j][box];
-                                matcher_.cost(i, static_cast<int>(j)) = far == farAway ? noMatch : far;
-                            }
-                        } else {
-                            std::copy(cur.begin(), cur.end(), childBoxes_.begin());
-                            childBoxes_[i] = static_cast<uint16_t>(to);
-                            int bound = lowerBound(childBoxes_.data());
-                            if (bound < noMatch) h = static_cast<uint16_t>(bound);
-                        }
+                        h = movedBound(s, i, to, moved, !roomPath, solved);
                     }
                     uint32_t t = insert(child.data(), hash, s, g, h, pushCode);
                     if (square_ && h != deadState) {
@@ -2100,34 +2108,7 @@ private:
                     uint16_t h = deadState;
                     bool solved = false;
                     if (!freezeDeadlock(to) && pairsFit(cur.data(), i, to, figure)) {
-                        // The bound as a push's is found (see expand).
-                        if (boxGoal_.empty()) {
-                            parentBound(s, cur.data());
-                            matcher_.keep();
-                            boxGoal_.resize(k_);
-                            for (int r = 0; r < k_; ++r) boxGoal_[r] = matcher_.columnOf(r);
-                        }
-                        const std::vector<uint16_t>& dist = b_.goalDistance[boxGoal_[i]];
-                        if (dist[to] + n.pushes == dist[box]) {
-                            h = static_cast<uint16_t>(h_[s] - n.pushes);
-                        } else if (square_) {
-                            for (size_t j = 0; j < b_.goals.size(); ++j) {
-                                uint16_t far = b_.goalDistance[j][to];
-                                matcher_.cost(i, static_cast<int>(j)) = far == farAway ? noMatch : far;
-                            }
-                            int bound = matcher_.resolveRow(i);
-                            if (bound < noMatch) h = static_cast<uint16_t>(bound);
-                            solved = true;
-                            for (size_t j = 0; j < b_.goals.size(); ++j) {
-                                uint16_t far = b_.goalDistance[j][box];
-                                matcher_.cost(i, static_cast<int>(j)) = far == farAway ? noMatch : far;
-                            }
-                        } else {
-                            std::copy(cur.begin(), cur.end(), childBoxes_.begin());
-                            childBoxes_[i] = static_cast<uint16_t>(to);
-                            int bound = lowerBound(childBoxes_.data());
-                            if (bound < noMatch) h = static_cast<uint16_t>(bound);
-                        }
+                        h = movedBound(s, i, to, n.pushes, true, solved);
                     }
                     uint32_t t = insert(child.data(), hash, s, g, h, pushCode);
                     if (square_ && h != deadState) {
