@@ -2136,6 +2136,7 @@ private:
         int from = (push_[s] >> 2) & cellMask, last = push_[s] & 3, target = -1;
         for (uint16_t x : after)
             if (std::find(before.begin(), before.end(), x) == before.end()) target = x;
+        if (target < 0) return;  // (no box moved: the replay refuses what is written)
         std::vector<uint8_t> boxAt(b_.cells, 0);
         for (uint16_t x : before) boxAt[x] = 1;
         auto area = [&](int start, std::vector<uint8_t>& mark) {

@@ -86,7 +86,8 @@ struct SolverLimits {
     // more (up to four are used: on four the two searches backwards run
     // side by side as well) they run side by side for the whole time,
     // sharing the memory: a search that stops gives its share to the
-    // others.
+    // others. On four, when the search for the fewest pushes gives way to
+    // the quicker ones, its thread searches forwards in box moves.
     double maxSeconds = 60.0;
     int threads = 1;
     // False: only the quicker searches run, and the first solution found
