@@ -2018,7 +2018,7 @@ private:
     uint32_t boxWayStamp_ = 0;
     struct BoxWayNode {
         int16_t cell;
-        int8_t dir;
+        uint8_t dir;
         uint16_t pushes;
     };
     std::vector<BoxWayNode> boxWay_;
@@ -2053,7 +2053,7 @@ private:
                 if (!b_.boxCanEnter[to] || boxAt_[to] || !b_.live[to]) continue;
                 if (boxWaySeen_[size_t(to) * dirCount + d] == boxWayStamp_) continue;
                 boxWaySeen_[size_t(to) * dirCount + d] = boxWayStamp_;
-                boxWay_.push_back({static_cast<int16_t>(to), static_cast<int8_t>(d), 1});
+                boxWay_.push_back({static_cast<int16_t>(to), static_cast<uint8_t>(d), 1});
             }
             for (size_t head = 0; head < boxWay_.size() && ok; ++head) {
                 BoxWayNode n = boxWay_[head];
@@ -2075,7 +2075,7 @@ private:
                     size_t node = size_t(on) * dirCount + e;
                     if (boxWaySeen_[node] == boxWayStamp_) continue;
                     boxWaySeen_[node] = boxWayStamp_;
-                    boxWay_.push_back({static_cast<int16_t>(on), static_cast<int8_t>(e),
+                    boxWay_.push_back({static_cast<int16_t>(on), static_cast<uint8_t>(e),
                                        static_cast<uint16_t>(n.pushes + 1)});
                 }
                 uint16_t g = static_cast<uint16_t>(std::min(0xFFFF, g_[s] + n.pushes));
