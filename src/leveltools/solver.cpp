@@ -1851,7 +1851,11 @@ private:
         return bound < noMatch ? static_cast<uint16_t>(bound) : deadState;
     }
 
-    bool expand(uint32_t s, std::vector<uint8_t>& child) {
+    // The start of an expansion of state s: its boxes in current_ and
+    // boxAt_, the figure's area marked with stamp reach. True when a
+    // corral of it is dead (forwards), boxAt_ cleared again; restricted
+    // then says whether only the boxes chosen_ may move.
+    bool deadOnExpansion(uint32_t s, uint32_t& reach, bool& restricted) {
         const uint8_t* key = keyOf(s);
         std::vector<uint16_t>& cur = current_;
         cur.resize(k_);
@@ -1860,12 +1864,21 @@ private:
         boxGoal_.clear();
         for (int i = 0; i < k_; ++i) boxAt_[cur[i]] = 1;
         areaRepresentative(areaOf(key));
-        uint32_t reach = stamp_;
-        bool restricted = false;
+        reach = stamp_;
+        restricted = false;
         if (!pulls_ && examineCorrals(reach, areaOf(key), corralPruning_, restricted)) {
             for (int i = 0; i < k_; ++i) boxAt_[cur[i]] = 0;
             return true;
         }
+        return false;
+    }
+
+    bool expand(uint32_t s, std::vector<uint8_t>& child) {
+        const uint8_t* key = keyOf(s);
+        std::vector<uint16_t>& cur = current_;
+        uint32_t reach = 0;
+        bool restricted = false;
+        if (deadOnExpansion(s, reach, restricted)) return true;
         int packed = 0, parentRegions = 0;
         if (features_) {
             packed = packedBoxes();
@@ -2026,18 +2039,9 @@ private:
     bool expandBoxMoves(uint32_t s, std::vector<uint8_t>& child) {
         const uint8_t* key = keyOf(s);
         std::vector<uint16_t>& cur = current_;
-        cur.resize(k_);
-        boxesOf(key, cur.data());
-        childBoxes_.resize(k_);
-        boxGoal_.clear();
-        for (int i = 0; i < k_; ++i) boxAt_[cur[i]] = 1;
-        areaRepresentative(areaOf(key));
-        uint32_t reach = stamp_;
+        uint32_t reach = 0;
         bool restricted = false;
-        if (examineCorrals(reach, areaOf(key), corralPruning_, restricted)) {
-            for (int i = 0; i < k_; ++i) boxAt_[cur[i]] = 0;
-            return true;
-        }
+        if (deadOnExpansion(s, reach, restricted)) return true;
         int packed = packedBoxes(), parentRegions = regions();
         if (boxWaySeen_.empty()) boxWaySeen_.assign(size_t(b_.cells) * dirCount, 0);
         bool ok = true;
